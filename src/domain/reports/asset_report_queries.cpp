@@ -231,6 +231,18 @@ const QString kKeptDepreciationJoin =
     QStringLiteral("LEFT JOIN asset_depreciation_sums k ON k.tenant_id = f.tenant_id AND k.asset_id = f.id ");
 const QString kKeptDepreciation = QStringLiteral("COALESCE(k.amount, 0)");
 
+// An asset's lines (l) on the tenant's posted, live depreciation vouchers that match clause (over
+// v), after "SELECT ... ": the vouchers are read once for the whole statement and each line is
+// tested by its voucher id along the asset's index, so only the lines that count are read.
+// The tenant is bound, not taken from f: a set that names no column of f is read once.
+QString postedDepreciationLinesWhere(const QString& clause)
+{
+    return QStringLiteral("FROM asset_voucher_lines l WHERE l.asset_id = f.id AND +l.voucher_id IN (SELECT v.id FROM asset_vouchers v "
+                          "WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' AND v.status = 'posted' "
+                          "AND v.is_deleted = 0%1)")
+        .arg(clause);
+}
+
 // ---- voucher lines: acquisitions and disposals ---------------------------------------------------
 
 struct LineStatement {
@@ -470,7 +482,6 @@ AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read 
 {
     const std::optional<qint64> end = asOfEnd(query);
     const SqlValue endBound = endValue(end);
-    const QString postedDep = kPostedLinesOf.arg(AssetVoucherType::depreciation);
     // Additions and disposals up to the day, each grouped once over the few rows that have any;
     // depreciation booked for periods up to it (a line without a period counts at its voucher's
     // date) and after it, so the stored accumulated figure can be taken back to the day;
@@ -492,13 +503,16 @@ AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read 
     if (!end)
         return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation").arg(kKeptDepreciation),
                               {}, {}, {}, query, joins + kKeptDepreciationJoin, joinArgs, read);
+    // A line's period end decides whether it lies after the day; one without, its voucher's date.
     const QString extra =
-        grouped + QStringLiteral(", ds.first_date AS disposed_at"
-                                 ", (SELECT COALESCE(SUM(l.amount), 0) %1 AND v.voucher_date <= ?) AS depreciation"
-                                 ", (SELECT COALESCE(SUM(l.amount), 0) %1 AND COALESCE(l.period_to, v.voucher_date) > ?) AS later_depreciation")
-                      .arg(postedDep);
-    return assetStatement(extra, {endBound, endBound}, QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query, joins, joinArgs,
-                          read);
+        grouped + QStringLiteral(", ds.first_date AS disposed_at, (SELECT COALESCE(SUM(l.amount), 0) %1) AS depreciation"
+                                 ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND (l.period_to > ? OR (l.period_to IS NULL AND "
+                                 "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? "
+                                 "AND v.voucher_date > ?)))) AS later_depreciation")
+                      .arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")), postedDepreciationLinesWhere({}));
+    const SqlValue tenant(query.tenantId);
+    return assetStatement(extra, {tenant, endBound, tenant, endBound, tenant, endBound}, QStringLiteral(" AND f.acquisition_date <= ?"),
+                          {endBound}, query, joins, joinArgs, read);
 }
 
 } // namespace
@@ -737,10 +751,12 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
                        QStringLiteral("f.original_cost - f.accumulated_depreciation")};
             from = assetRowsFrom(report, query, kKeptDepreciationJoin);
         } else {
-            const AssetStatement lines = depreciationLinesOf(query);
-            figures = {QStringLiteral("f.original_cost"), QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(lines.sql),
+            ReportSqlFilter range;
+            addRange(range, QStringLiteral("v.voucher_date"), query);
+            figures = {QStringLiteral("f.original_cost"),
+                       QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(postedDepreciationLinesWhere(andClauses(range))),
                        QStringLiteral("f.accumulated_depreciation"), QStringLiteral("f.original_cost - f.accumulated_depreciation")};
-            figureArgs = {{}, lines.args, {}, {}};
+            figureArgs = {{}, concat({query.tenantId}, range.variables()), {}, {}};
             from = assetRowsFrom(report, query);
         }
     } else if (report == AssetReport::Maintenance) {
