@@ -636,8 +636,11 @@ void AppDatabase::createIndexes()
     // The depreciation schedule reads the last charged month of every asset from this index alone,
     // asset by asset, with no sort (measured over 10^5 lines); and a new asset's code is tested
     // against the register without reading it (stored in capitals, compared without regard to case).
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset ON asset_voucher_lines "
-                                      "(asset_id, voucher_id, period_to)"));
+    // With the amount, the asset reports add a range's charges from it without reading a line
+    // (replaces the form without it, measured over 10^4 assets and 10^6 lines).
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_voucher_lines_asset"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
+                                      "(asset_id, voucher_id, period_to, amount)"));
     // A voucher's own lines, which every save, posting and outbox record reads and a save rewrites.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)"));
