@@ -3,7 +3,10 @@
 // asset registration (row, outbox and audit, one transaction) timed one at a time, p50 and p99,
 // on generated books of several sizes; a one-line acquisition voucher saved and posted (voucher,
 // journal, asset, outbox and audit, one transaction), p50 and p99; and a depreciation voucher of
-// 10^3 lines saved and posted. Each figure carries the machine's load average.
+// 10^3 lines saved and posted. Each figure carries the machine's load average. The counted forms
+// time the same two writes with what each costs the connection (CPU, statements, engine steps,
+// pages written), with the assets' kept depreciation sums and without their triggers ("/bare"),
+// which is what those triggers add to every voucher write.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
@@ -15,6 +18,8 @@
 // four to an entry, to stand in for a bigger book's journal where none was generated (default 0).
 #include "book_bench_env.h"
 #include "business_generator.h"
+#include "timed_each.h"
+#include "database/asset_depreciation_sums.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/assets/asset_rules.h"
 #include "domain/assets/asset_voucher_service.h"
@@ -211,6 +216,24 @@ void assetSave(benchmark::State& state, qint64 invoices)
     reportPercentiles(state, micros);
 }
 
+// The asset the voucher benches acquire, at its cost.
+FixedAssetInput forklift(const QString& category, const QDateTime& used)
+{
+    return {.name = QStringLiteral("Forklift"),
+            .categoryId = category,
+            .acquisitionDate = used,
+            .putToUseDate = used,
+            .originalCost = 45000.0,
+            .depreciationMethod = QString(AssetDepreciationMethod::straightLine),
+            .usefulLifeMonths = 60};
+}
+
+// The chart's cash account, which pays for the acquisitions.
+QString cashAccount(AppDatabase& db, const QString& tenant)
+{
+    return getOrCreateCoaAccount(db, QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant, QStringLiteral("asset")).id;
+}
+
 // A registered asset acquired by a one-line voucher paid from the chart's cash account.
 void voucherPost(benchmark::State& state, qint64 invoices)
 {
@@ -220,19 +243,11 @@ void voucherPost(benchmark::State& state, qint64 invoices)
     FixedAssetService assets(db, tenant);
     AssetVoucherService vouchers(db, tenant);
     const QString category = assets.categories().front().id;
-    const QString cash = getOrCreateCoaAccount(db, QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant,
-                                               QStringLiteral("asset"))
-                             .id;
+    const QString cash = cashAccount(db, tenant);
     const QDateTime used(QDate(2026, 6, 1), QTime(10, 0));
     std::vector<double> micros;
     for (auto _ : state) {
-        const QString asset = assets.registerAsset({.name = QStringLiteral("Forklift"),
-                                                    .categoryId = category,
-                                                    .acquisitionDate = used,
-                                                    .putToUseDate = used,
-                                                    .originalCost = 45000.0,
-                                                    .depreciationMethod = QString(AssetDepreciationMethod::straightLine),
-                                                    .usefulLifeMonths = 60});
+        const QString asset = assets.registerAsset(forklift(category, used));
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(vouchers.saveAcquisition(
             {.counterAccountId = cash, .voucherDate = used, .lines = {{.amount = 45000.0, .assetId = asset}}, .post = true}));
@@ -262,6 +277,55 @@ void depreciationVoucher(benchmark::State& state, qint64 invoices)
     state.SetLabel(benchLoadAverage());
 }
 
+// The counted forms: one write per iteration, the assets registered and the lines made beforehand.
+void countedVoucherPost(benchmark::State& state, qint64 invoices, bool bare)
+{
+    const auto book = openAssetBook(invoices);
+    AppDatabase& db = *book->opened.db;
+    const QString tenant = book->opened.tenantId;
+    if (bare)
+        dropAssetDepreciationSumsTriggers(db);
+    FixedAssetService assets(db, tenant);
+    AssetVoucherService vouchers(db, tenant);
+    const QString category = assets.categories().front().id;
+    const QString cash = cashAccount(db, tenant);
+    const QDateTime used(QDate(2026, 6, 1), QTime(10, 0));
+    std::vector<QString> ids;
+    db.transaction([&] {
+        for (qint64 i = 0; i <= state.max_iterations; ++i)
+            ids.push_back(assets.registerAsset(forklift(category, used)));
+    });
+    timeEachCountedWrite(state, book->opened.connection->handle(), [&](qint64 n) {
+        vouchers.saveAcquisition(
+            {.counterAccountId = cash, .voucherDate = used, .lines = {{.amount = 45000.0, .assetId = ids[std::size_t(n)]}}, .post = true});
+    });
+}
+
+// The first 10^3 assets of the schedule charged one month more each round, from the same lines.
+void countedDepreciationVoucher(benchmark::State& state, qint64 invoices, bool bare)
+{
+    const auto book = openAssetBook(invoices);
+    AppDatabase& db = *book->opened.db;
+    if (bare)
+        dropAssetDepreciationSumsTriggers(db);
+    AssetVoucherService vouchers(db, book->opened.tenantId);
+    const QDate first(2025, 11, 1);
+    std::vector<DepreciationScheduleRow> rows = vouchers.unpostedSchedule(first);
+    rows.resize(std::min<size_t>(rows.size(), 1000));
+    for (DepreciationScheduleRow& row : rows)
+        row.months = 1;
+    timeEachCountedWrite(state, book->opened.connection->handle(), [&](qint64 n) {
+        const QDate month = first.addMonths(int(n));
+        const QDateTime to = month.addMonths(1).addDays(-1).startOfDay();
+        for (DepreciationScheduleRow& row : rows) {
+            row.amount = 100.0;
+            row.periodFrom = month.startOfDay();
+            row.periodTo = to;
+        }
+        vouchers.saveDepreciation(to, rows, QString(), month.startOfDay(), to, true);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -288,6 +352,18 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(5);
+        for (const bool bare : {false, true}) {
+            const std::string form = bare ? "/bare" : "/kept";
+            benchmark::RegisterBenchmark(("BM_AssetVoucherPostCounted/" + book + form).c_str(), countedVoucherPost, size, bare)
+                ->Unit(benchmark::kMicrosecond)
+                ->UseManualTime()
+                ->Iterations(200);
+            benchmark::RegisterBenchmark(("BM_AssetDepreciationVoucher1000Counted/" + book + form).c_str(), countedDepreciationVoucher,
+                                         size, bare)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(8);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

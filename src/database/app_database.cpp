@@ -15,6 +15,7 @@
 #include "database/general_ledger_lines.h"
 #include "database/estimate_day_totals.h"
 #include "database/invoice_day_counts.h"
+#include "database/asset_depreciation_sums.h"
 #include "database/kept_tables.h"
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
@@ -198,6 +199,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureProductLastMoves(db, rebuild);
     ensureAuditSecretChanges(db, rebuild);
     ensureAttendanceSpanCounts(db, rebuild);
+    ensureAssetDepreciationSums(db, rebuild);
 }
 
 void AppDatabase::migrate()
@@ -401,6 +403,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropStockMonthTotalsTriggers(*this);
     if (table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sales_invoices"))
         dropProductLastMovesTriggers(*this);
+    if (table.sqlName == QLatin1String("asset_vouchers") || table.sqlName == QLatin1String("asset_voucher_lines"))
+        dropAssetDepreciationSumsTriggers(*this);
     if (table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("purchase_returns"))
         dropReturnDayCountsTriggers(*this);
     if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
@@ -645,8 +649,11 @@ void AppDatabase::createIndexes()
     // The depreciation schedule reads the last charged month of every asset from this index alone,
     // asset by asset, with no sort (measured over 10^5 lines); and a new asset's code is tested
     // against the register without reading it (stored in capitals, compared without regard to case).
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset ON asset_voucher_lines "
-                                      "(asset_id, voucher_id, period_to)"));
+    // With the amount, the asset reports add a range's charges from it without reading a line
+    // (replaces the form without it, measured over 10^4 assets and 10^6 lines).
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_voucher_lines_asset"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
+                                      "(asset_id, voucher_id, period_to, amount)"));
     // A voucher's own lines, which every save, posting and outbox record reads and a save rewrites.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)"));
@@ -660,6 +667,11 @@ void AppDatabase::createIndexes()
     // read every record once per asset without it (10^5 assets beside 10^5 records).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_maintenances_asset ON asset_maintenances "
                                       "(asset_id, maintenance_date) WHERE is_deleted = 0"));
+    // The capitalised, posted records alone: the valuation groups their cost by asset once, not
+    // each asset's records one asset at a time (10^5 assets beside 10^5 records).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_maintenances_capitalised ON asset_maintenances "
+                                      "(tenant_id, asset_id, maintenance_date, cost) WHERE is_deleted = 0 AND capitalize = 1 "
+                                      "AND status = 'posted'"));
     // The posted vouchers of one type in a date range, which the acquisition and disposal reports
     // read with their lines (measured over 10^6 lines).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_posted ON asset_vouchers "
@@ -672,6 +684,17 @@ void AppDatabase::createIndexes()
     // lists' order (measured over 10^6 assets and 10^5 categories).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_register ON fixed_assets "
                                       "(tenant_id, acquisition_date, code) WHERE is_deleted = 0"));
+    // A category's assets, deleted ones too, which the asset reports narrow to without reading
+    // the register (a voucher line names its asset whether deleted or not).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_category ON fixed_assets (tenant_id, category_id)"));
+    // The asset reports' pages in their own order (by code), read along it fifteen at a time
+    // instead of sorting the whole register; and the figures their totals add, read from an index
+    // alone (measured over 10^5 assets).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_by_code ON fixed_assets (tenant_id, code) "
+                                      "WHERE is_deleted = 0"));
+    // By id, as the kept depreciation sums are: each asset's sum is then read along that table.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_figures ON fixed_assets (tenant_id, id, "
+                                      "acquisition_date, status, original_cost, accumulated_depreciation) WHERE is_deleted = 0"));
     // The register's count reads the narrowest index of the live assets.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0"));

@@ -41,8 +41,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
     // manual production runs', leave requests', overtime entries', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, production's movement day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
-    // journal, the depot's day and item sums, the attendance span counts and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 92);
+    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 93);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -138,6 +138,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("product_last_moves"),
                            QStringLiteral("audit_secret_changes"),
                            QStringLiteral("attendance_span_counts"),
+                           QStringLiteral("asset_depreciation_sums"),
                            QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
@@ -166,8 +167,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_accounts_list_name_desc"),
                            QStringLiteral("idx_accounts_list_type"),
                            QStringLiteral("idx_asset_maintenances_asset"),
+                           QStringLiteral("idx_asset_maintenances_capitalised"),
                            QStringLiteral("idx_asset_maintenances_list"),
-                           QStringLiteral("idx_asset_voucher_lines_asset"),
+                           QStringLiteral("idx_asset_voucher_lines_asset_amount"),
                            QStringLiteral("idx_asset_voucher_lines_voucher"),
                            QStringLiteral("idx_asset_vouchers_list"),
                            QStringLiteral("idx_asset_vouchers_posted"),
@@ -207,7 +209,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_expenses_list_date"),
                            QStringLiteral("idx_expenses_list_type"),
                            QStringLiteral("idx_fixed_asset_categories_list"),
+                           QStringLiteral("idx_fixed_assets_by_code"),
+                           QStringLiteral("idx_fixed_assets_category"),
                            QStringLiteral("idx_fixed_assets_code"),
+                           QStringLiteral("idx_fixed_assets_figures"),
                            QStringLiteral("idx_fixed_assets_live"),
                            QStringLiteral("idx_fixed_assets_register"),
                            QStringLiteral("idx_general_ledger_lines_order"),

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_movement_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_movement_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              188); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the schema marks
+              189); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -62,10 +62,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_pinned DESC, type, name)",
         "index|idx_asset_maintenances_asset|CREATE INDEX idx_asset_maintenances_asset ON asset_maintenances (asset_id, "
         "maintenance_date) WHERE is_deleted = 0",
+        "index|idx_asset_maintenances_capitalised|CREATE INDEX idx_asset_maintenances_capitalised ON asset_maintenances "
+        "(tenant_id, asset_id, maintenance_date, cost) WHERE is_deleted = 0 AND capitalize = 1 AND status = 'posted'",
         "index|idx_asset_maintenances_list|CREATE INDEX idx_asset_maintenances_list ON asset_maintenances (tenant_id, "
         "maintenance_date) WHERE is_deleted = 0",
-        "index|idx_asset_voucher_lines_asset|CREATE INDEX idx_asset_voucher_lines_asset ON asset_voucher_lines (asset_id, "
-        "voucher_id, period_to)",
+        "index|idx_asset_voucher_lines_asset_amount|CREATE INDEX idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
+        "(asset_id, voucher_id, period_to, amount)",
         "index|idx_asset_voucher_lines_voucher|CREATE INDEX idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)",
         "index|idx_asset_vouchers_list|CREATE INDEX idx_asset_vouchers_list ON asset_vouchers (tenant_id, voucher_type, "
         "voucher_date, voucher_no) WHERE is_deleted = 0",
@@ -146,7 +148,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_expenses_list_type|CREATE INDEX idx_expenses_list_type ON expenses (tenant_id, expense_type_id, expense_date)",
         "index|idx_fixed_asset_categories_list|CREATE INDEX idx_fixed_asset_categories_list ON fixed_asset_categories "
         "(tenant_id, code) WHERE is_deleted = 0",
+        "index|idx_fixed_assets_by_code|CREATE INDEX idx_fixed_assets_by_code ON fixed_assets (tenant_id, code) WHERE "
+        "is_deleted = 0",
+        "index|idx_fixed_assets_category|CREATE INDEX idx_fixed_assets_category ON fixed_assets (tenant_id, category_id)",
         "index|idx_fixed_assets_code|CREATE INDEX idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)",
+        "index|idx_fixed_assets_figures|CREATE INDEX idx_fixed_assets_figures ON fixed_assets (tenant_id, id, "
+        "acquisition_date, status, original_cost, accumulated_depreciation) WHERE is_deleted = 0",
         "index|idx_fixed_assets_live|CREATE INDEX idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0",
         "index|idx_fixed_assets_register|CREATE INDEX idx_fixed_assets_register ON fixed_assets "
         "(tenant_id, acquisition_date, code) WHERE is_deleted = 0",
@@ -375,6 +382,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|accounts_search_config|CREATE TABLE 'accounts_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|accounts_search_data|CREATE TABLE 'accounts_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|asset_depreciation_sums|CREATE TABLE asset_depreciation_sums (tenant_id TEXT NOT NULL, asset_id TEXT NOT "
+        "NULL, lines INTEGER NOT NULL DEFAULT 0, amount REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, asset_id)) WITHOUT "
+        "ROWID",
         "table|asset_maintenance_counts|CREATE TABLE asset_maintenance_counts (tenant_id TEXT NOT NULL, is_deleted TEXT "
         "NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
         "table|attendance_span_counts|CREATE TABLE attendance_span_counts (tenant_id TEXT NOT NULL, span INTEGER NOT "
@@ -647,6 +657,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|accounts_search_delete|accounts",
         "trigger|accounts_search_insert|accounts",
         "trigger|accounts_search_update|accounts",
+        "trigger|asset_depreciation_sums_line_delete|asset_voucher_lines",
+        "trigger|asset_depreciation_sums_line_insert|asset_voucher_lines",
+        "trigger|asset_depreciation_sums_line_update|asset_voucher_lines",
+        "trigger|asset_depreciation_sums_voucher_delete|asset_vouchers",
+        "trigger|asset_depreciation_sums_voucher_insert|asset_vouchers",
+        "trigger|asset_depreciation_sums_voucher_update|asset_vouchers",
         "trigger|asset_maintenance_counts_delete|asset_maintenances",
         "trigger|asset_maintenance_counts_insert|asset_maintenances",
         "trigger|asset_maintenance_counts_update|asset_maintenances",

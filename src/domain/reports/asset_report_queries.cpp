@@ -6,6 +6,8 @@
 #include "domain/assets/asset_rules.h"
 #include "domain/reports/report_sql_filter.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -83,6 +85,11 @@ QString orderOf(const QHash<QString, QString>& sortable, const AssetReportQuery&
 const QString kCategoryShown = QStringLiteral("COALESCE(c.name_en, '—')");
 const QString kAssetCodeShown = QStringLiteral("COALESCE(f.code, '—')");
 
+// The ids of the tenant's assets, deleted or not, in a named category, read along the assets'
+// category index: a chip's category narrows to its assets without a join over every row.
+const QString kAssetsOfCategory = QStringLiteral("(SELECT cf.id FROM fixed_assets cf WHERE cf.tenant_id = ? AND cf.category_id IN "
+                                                 "(SELECT cn.id FROM fixed_asset_categories cn WHERE cn.tenant_id = ? AND cn.name_en = ?))");
+
 // ---- the live assets: register, valuation, depreciation ------------------------------------------
 
 // The selections the asset tabs read, over f, c and w.
@@ -91,7 +98,12 @@ ReportSqlFilter assetSelections(const AssetReportQuery& query)
     const AssetReportFilter& f = query.filter;
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("f.code"), f.assetCode);
-    filter.eq(kCategoryShown, f.category);
+    // A named category is matched by its ids, read along the assets' category index; "—" (none,
+    // or a category gone) by the joined name.
+    if (f.category && *f.category == kDash)
+        filter.eq(kCategoryShown, f.category);
+    else if (f.category)
+        filter.add(QStringLiteral("f.id IN ") + kAssetsOfCategory, {query.tenantId, query.tenantId, *f.category});
     filter.eq(QStringLiteral("COALESCE(w.name_en, '—')"), f.location);
     filter.eq(QStringLiteral("f.status"), f.assetStatus);
     filter.eq(QStringLiteral("f.depreciation_method"), f.method);
@@ -126,19 +138,57 @@ struct AssetStatement {
     SqlArgs args;
 };
 
-// The tenant's live assets by code with category and location names and extra columns; extraArgs
-// bind the "?" of extra, whereArgs those of where (after the tenant).
-AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, const QString& where,
-                              const SqlArgs& whereArgs, const AssetReportQuery& query)
+// The columns an asset page may be sorted by that are figures of the extra columns, not of the row.
+bool sortsByFigure(const AssetReportQuery& query)
 {
+    static const QSet<QString> figures{QStringLiteral("current_period"), QStringLiteral("period_from"), QStringLiteral("additions"),
+                                       QStringLiteral("disposal"), QStringLiteral("depreciation")};
+    return query.sortKey && figures.contains(kAssetSortable.value(*query.sortKey));
+}
+
+const QString kAssetNameJoins =
+    QStringLiteral("LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
+                   "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id ");
+
+// The tenant's live assets by code with category and location names and extra columns; extraArgs
+// bind the "?" of extra, joinArgs those of joins (joined after the names), whereArgs those of
+// where (after the tenant). A page sorted by a column of the row picks its rows first: the extra
+// columns are then read for those rows alone, not for every asset before the sort.
+// The sums read the same rows, only the figures they add, without their names (unless a selection
+// matches one) and unsorted.
+enum class AssetRead { Rows, Sums };
+
+AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, const QString& where, const SqlArgs& whereArgs,
+                              const AssetReportQuery& query, const QString& joins = {}, const SqlArgs& joinArgs = {},
+                              AssetRead read = AssetRead::Rows)
+{
+    const ReportSqlFilter selections = assetSelections(query);
+    if (read == AssetRead::Sums) {
+        const bool names = (query.filter.category && *query.filter.category == kDash) || query.filter.location;
+        return {QStringLiteral("SELECT f.original_cost AS \"f.original_cost\", f.accumulated_depreciation AS \"f.accumulated_depreciation\", "
+                               "f.status AS \"f.status\"%1 FROM fixed_assets f ").arg(extra) +
+                    (names ? kAssetNameJoins : QString()) + joins + QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + where +
+                    andClauses(selections),
+                concat(concat(concat(extraArgs, joinArgs), concat({query.tenantId}, whereArgs)), selections.variables())};
+    }
+    const QString order = orderOf(kAssetSortable, query, QStringLiteral("f.code, f.rowid"));
+    const QString filtered = QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + where + andClauses(selections);
+    const SqlArgs filteredArgs = concat(concat({query.tenantId}, whereArgs), selections.variables());
+    const QString columns = QStringLiteral("SELECT %1, c.name_en AS category_name, w.name_en AS location_name%2 ")
+                                .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra);
     AssetStatement statement;
-    statement.sql = QStringLiteral("SELECT %1, c.name_en AS category_name, w.name_en AS location_name%2 FROM fixed_assets f "
-                                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
-                                   "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id "
-                                   "WHERE f.tenant_id = ? AND f.is_deleted = 0%3 ORDER BY %4")
-                        .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra, where + andClauses(assetSelections(query)),
-                             orderOf(kAssetSortable, query, QStringLiteral("f.code, f.rowid")));
-    statement.args = concat(concat(concat(extraArgs, {query.tenantId}), whereArgs), assetSelections(query).variables());
+    if (query.page && !sortsByFigure(query)) {
+        SqlArgs pageArgs = filteredArgs;
+        const QString page = QStringLiteral("(SELECT f.rowid AS page_rowid, c.name_en AS category_name, w.name_en AS location_name "
+                                            "FROM fixed_assets f ") +
+                             kAssetNameJoins + filtered + QStringLiteral(" ORDER BY ") + order + pageClause(query, pageArgs) + u')';
+        statement.sql = columns + QStringLiteral("FROM ") + page + QStringLiteral(" p CROSS JOIN fixed_assets f ON f.rowid = p.page_rowid ") +
+                        kAssetNameJoins + joins + QStringLiteral("ORDER BY ") + order;
+        statement.args = concat(concat(extraArgs, pageArgs), joinArgs);
+        return statement;
+    }
+    statement.sql = columns + QStringLiteral("FROM fixed_assets f ") + kAssetNameJoins + joins + filtered + QStringLiteral(" ORDER BY ") + order;
+    statement.args = concat(concat(extraArgs, joinArgs), filteredArgs);
     statement.sql += pageClause(query, statement.args);
     return statement;
 }
@@ -175,6 +225,23 @@ const QString kPostedLinesOf =
     QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id "
                    "WHERE l.asset_id = f.id AND v.tenant_id = f.tenant_id AND v.voucher_type = '%1' "
                    "AND v.status = 'posted' AND v.is_deleted = 0");
+
+// The asset's posted depreciation, whatever the date, as kept: joined, and its figure.
+const QString kKeptDepreciationJoin =
+    QStringLiteral("LEFT JOIN asset_depreciation_sums k ON k.tenant_id = f.tenant_id AND k.asset_id = f.id ");
+const QString kKeptDepreciation = QStringLiteral("COALESCE(k.amount, 0)");
+
+// An asset's lines (l) on the tenant's posted, live depreciation vouchers that match clause (over
+// v), after "SELECT ... ": the vouchers are read once for the whole statement and each line is
+// tested by its voucher id along the asset's index, so only the lines that count are read.
+// The tenant is bound, not taken from f: a set that names no column of f is read once.
+QString postedDepreciationLinesWhere(const QString& clause)
+{
+    return QStringLiteral("FROM asset_voucher_lines l WHERE l.asset_id = f.id AND +l.voucher_id IN (SELECT v.id FROM asset_vouchers v "
+                          "WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' AND v.status = 'posted' "
+                          "AND v.is_deleted = 0%1)")
+        .arg(clause);
+}
 
 // ---- voucher lines: acquisitions and disposals ---------------------------------------------------
 
@@ -332,7 +399,12 @@ ReportSqlFilter maintenanceFilter(const AssetReportQuery& query)
     filter.add(QStringLiteral("m.is_deleted = 0"));
     addRange(filter, QStringLiteral("m.maintenance_date"), query);
     filter.eq(kAssetCodeShown, selected.assetCode);
-    filter.eq(kCategoryShown, selected.category);
+    // A live asset of the category: the joined asset is the live one.
+    if (selected.category && *selected.category == kDash)
+        filter.eq(kCategoryShown, selected.category);
+    else if (selected.category)
+        filter.add(QStringLiteral("m.asset_id IN (SELECT lf.id FROM fixed_assets lf WHERE lf.is_deleted = 0 AND lf.id IN %1)").arg(kAssetsOfCategory),
+                   {query.tenantId, query.tenantId, *selected.category});
     filter.eq(QStringLiteral("m.maintenance_type"), selected.maintenanceType);
     filter.eq(kProviderShown, selected.provider);
     filter.eq(QStringLiteral("m.status"), selected.postingStatus);
@@ -341,7 +413,7 @@ ReportSqlFilter maintenanceFilter(const AssetReportQuery& query)
 
 bool maintenanceJoins(const AssetReportQuery& query)
 {
-    return query.filter.assetCode || query.filter.category || query.filter.provider;
+    return query.filter.assetCode || (query.filter.category && *query.filter.category == kDash) || query.filter.provider;
 }
 
 QString trimmedOrNone(const std::optional<QString>& text)
@@ -406,34 +478,41 @@ namespace {
 
 // The valuation's statement: the live assets acquired by the end of the as-of day with the
 // figures of that day, in the query's order and page.
-AssetStatement valuationStatement(const AssetReportQuery& query)
+AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read = AssetRead::Rows)
 {
     const std::optional<qint64> end = asOfEnd(query);
     const SqlValue endBound = endValue(end);
-    const QString postedDep = kPostedLinesOf.arg(AssetVoucherType::depreciation);
-    // Additions and disposals up to the day; depreciation booked for periods up to it (a line
-    // without a period counts at its voucher's date) and after it, so the stored accumulated
-    // figure can be taken back to the day; capitalised cost posted after the day likewise.
-    const QString disposals = kPostedLinesOf.arg(AssetVoucherType::disposal);
-    const QString capitalised = QStringLiteral("FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
-                                               "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted'");
-    // Without a day nothing lies after it: the later figures are 0 and a disposed asset is gone,
-    // so only half the look-ups of each asset are made.
+    // Additions and disposals up to the day, each grouped once over the few rows that have any;
+    // depreciation booked for periods up to it (a line without a period counts at its voucher's
+    // date) and after it, so the stored accumulated figure can be taken back to the day;
+    // capitalised cost posted after the day likewise.
+    const QString joins =
+        QStringLiteral("LEFT JOIN (SELECT m.asset_id AS asset_id, SUM(CASE WHEN m.maintenance_date <= ? THEN m.cost ELSE 0 END) AS added, "
+                       "SUM(CASE WHEN m.maintenance_date > ? THEN m.cost ELSE 0 END) AS added_later FROM asset_maintenances m "
+                       "WHERE m.tenant_id = ? AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' GROUP BY m.asset_id) ad "
+                       "ON ad.asset_id = f.id "
+                       "LEFT JOIN (SELECT l.asset_id AS asset_id, SUM(CASE WHEN v.voucher_date <= ? THEN l.book_value ELSE 0 END) AS book, "
+                       "MIN(v.voucher_date) AS first_date FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id "
+                       "WHERE v.tenant_id = ? AND v.voucher_type = 'disposal' AND v.status = 'posted' AND v.is_deleted = 0 "
+                       "GROUP BY l.asset_id) ds ON ds.asset_id = f.id ");
+    const SqlArgs joinArgs{endBound, endBound, query.tenantId, endBound, query.tenantId};
+    const QString grouped = QStringLiteral(", COALESCE(ad.added, 0) AS additions, COALESCE(ad.added_later, 0) AS later_additions"
+                                           ", COALESCE(ds.book, 0) AS disposal");
+    // Without a day nothing lies after it: the later figures are 0, a disposed asset is gone, and
+    // the posted depreciation is the kept sum of each asset.
+    if (!end)
+        return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation").arg(kKeptDepreciation),
+                              {}, {}, {}, query, joins + kKeptDepreciationJoin, joinArgs, read);
+    // A line's period end decides whether it lies after the day; one without, its voucher's date.
     const QString extra =
-        end ? QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) %3 AND m.maintenance_date <= ?) AS additions"
-                             ", (SELECT COALESCE(SUM(m.cost), 0) %3 AND m.maintenance_date > ?) AS later_additions"
-                             ", (SELECT COALESCE(SUM(l.book_value), 0) %1 AND v.voucher_date <= ?) AS disposal"
-                             ", (SELECT MIN(v.voucher_date) %1) AS disposed_at"
-                             ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND v.voucher_date <= ?) AS depreciation"
-                             ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND COALESCE(l.period_to, v.voucher_date) > ?) AS later_depreciation")
-                  .arg(disposals, postedDep, capitalised)
-            : QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) %3) AS additions, 0 AS later_additions"
-                             ", (SELECT COALESCE(SUM(l.book_value), 0) %1) AS disposal, NULL AS disposed_at"
-                             ", (SELECT COALESCE(SUM(l.amount), 0) %2) AS depreciation, 0 AS later_depreciation")
-                  .arg(disposals, postedDep, capitalised);
-    const SqlArgs extraArgs = end ? SqlArgs{endBound, endBound, endBound, endBound, endBound} : SqlArgs{};
-    return end ? assetStatement(extra, extraArgs, QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query)
-               : assetStatement(extra, extraArgs, {}, {}, query);
+        grouped + QStringLiteral(", ds.first_date AS disposed_at, (SELECT COALESCE(SUM(l.amount), 0) %1) AS depreciation"
+                                 ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND (l.period_to > ? OR (l.period_to IS NULL AND "
+                                 "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? "
+                                 "AND v.voucher_date > ?)))) AS later_depreciation")
+                      .arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")), postedDepreciationLinesWhere({}));
+    const SqlValue tenant(query.tenantId);
+    return assetStatement(extra, {tenant, endBound, tenant, endBound, tenant, endBound}, QStringLiteral(" AND f.acquisition_date <= ?"),
+                          {endBound}, query, joins, joinArgs, read);
 }
 
 } // namespace
@@ -589,7 +668,7 @@ namespace {
 
 // What the register's, depreciation's and valuation's rows are read from: the live assets of the
 // query, with the names joined only when a selection reads them.
-AssetStatement assetRowsFrom(AssetReport report, const AssetReportQuery& query)
+AssetStatement assetRowsFrom(AssetReport report, const AssetReportQuery& query, const QString& join = {})
 {
     ReportSqlFilter bounds;
     if (report == AssetReport::Register && query.acquiredInRange)
@@ -598,15 +677,29 @@ AssetStatement assetRowsFrom(AssetReport report, const AssetReportQuery& query)
         bounds.add(QStringLiteral("f.acquisition_date <= ?"), {endValue(asOfEnd(query))});
     const ReportSqlFilter selections = assetSelections(query);
     // Without a name to match the count reads the assets' own index.
-    const bool joins = query.filter.category || query.filter.location;
+    const bool joins = (query.filter.category && *query.filter.category == kDash) || query.filter.location;
     AssetStatement from;
-    from.sql = QStringLiteral(" FROM fixed_assets f ") +
+    from.sql = QStringLiteral(" FROM fixed_assets f ") + join +
                (joins ? QStringLiteral("LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
                                        "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id ")
                       : QString()) +
                QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + andClauses(bounds) + andClauses(selections);
     from.args = concat(concat({query.tenantId}, bounds.variables()), selections.variables());
     return from;
+}
+
+// Whether no posted, live depreciation voucher of the tenant lies outside the query's range.
+bool rangeHoldsEveryDepreciation(AppDatabase& db, const AssetReportQuery& query)
+{
+    if (!query.from && !query.to)
+        return true;
+    const qint64 from = query.from ? QDateTime(query.from->toLocalTime().date(), QTime(0, 0)).toSecsSinceEpoch()
+                                   : std::numeric_limits<qint64>::min();
+    const qint64 to = query.to ? endOfDay(query.to->toLocalTime()).toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    return countOf(db,
+                   QStringLiteral("SELECT EXISTS (SELECT 1 FROM asset_vouchers v WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' "
+                                  "AND v.status = 'posted' AND v.is_deleted = 0 AND (v.voucher_date < ? OR v.voucher_date > ?))"),
+                   {query.tenantId, from, to}) == 0;
 }
 
 AssetStatement maintenanceRowsFrom(const AssetReportQuery& query)
@@ -652,11 +745,20 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
                    QStringLiteral("f.original_cost - f.accumulated_depreciation")};
         from = assetRowsFrom(report, query);
     } else if (report == AssetReport::Depreciation) {
-        const AssetStatement lines = depreciationLinesOf(query);
-        figures = {QStringLiteral("f.original_cost"), QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(lines.sql),
-                   QStringLiteral("f.accumulated_depreciation"), QStringLiteral("f.original_cost - f.accumulated_depreciation")};
-        figureArgs = {{}, lines.args, {}, {}};
-        from = assetRowsFrom(report, query);
+        // A range that holds every posted depreciation voucher charges each asset its kept sum.
+        if (rangeHoldsEveryDepreciation(db, query)) {
+            figures = {QStringLiteral("f.original_cost"), kKeptDepreciation, QStringLiteral("f.accumulated_depreciation"),
+                       QStringLiteral("f.original_cost - f.accumulated_depreciation")};
+            from = assetRowsFrom(report, query, kKeptDepreciationJoin);
+        } else {
+            ReportSqlFilter range;
+            addRange(range, QStringLiteral("v.voucher_date"), query);
+            figures = {QStringLiteral("f.original_cost"),
+                       QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(postedDepreciationLinesWhere(andClauses(range))),
+                       QStringLiteral("f.accumulated_depreciation"), QStringLiteral("f.original_cost - f.accumulated_depreciation")};
+            figureArgs = {{}, concat({query.tenantId}, range.variables()), {}, {}};
+            from = assetRowsFrom(report, query);
+        }
     } else if (report == AssetReport::Maintenance) {
         figures = {QStringLiteral("m.cost")};
         from = maintenanceRowsFrom(query);
@@ -665,7 +767,7 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         AssetReportQuery whole = query;
         whole.page.reset();
         whole.sortKey.reset();
-        const AssetStatement inner = valuationStatement(whole);
+        const AssetStatement inner = valuationStatement(whole, AssetRead::Sums);
         const std::optional<qint64> end = asOfEnd(query);
         const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
         figures = {QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,

@@ -5,7 +5,17 @@
 #include "domain/assets/asset_maintenance_service.h"
 #include "domain/reports/asset_report_queries.h"
 
+#include <QHash>
+
+#include <cmath>
+#include <functional>
+
 namespace asset_report_queries_test {
+
+QString periodOf(const std::optional<QDateTime>& moment)
+{
+    return moment ? QString::number(moment->toSecsSinceEpoch()) : QStringLiteral("-");
+}
 
 class AssetReportTest : public AssetTest {
 protected:
@@ -600,6 +610,154 @@ TEST_F(AssetReportTest, SumsAddTheShownRowsAndPagesFollowTheSortedColumn)
     for (const auto& row : loadAssetDepreciation(db(), charged))
         byCharge << row.asset.code;
     EXPECT_EQ(byCharge, (QStringList{"A", "B", "C", "D"})) << "the charged first, then by code";
+}
+
+// The totals and pages of the asset tabs read shortcuts (the kept depreciation of each asset, the
+// grouped disposals and capitalised costs, the page's rows picked before their figures); over a
+// book of every kind of row they equal, on every filter, range and day, the sums of the whole
+// list's rows as shown and its windows, and the posted depreciation read line by line.
+TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
+{
+    db().fixedAssetCategories().insert(
+        FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-2"), tenant, QStringLiteral("VH"), QStringLiteral("Vehicles")));
+    db().customStatement(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en) VALUES ('w1', ?, 'Main Store')"), {tenant});
+    const auto registered = [&](const QString& code, const QString& category, const QString& method, std::optional<QString> location) {
+        FixedAssetInput input = assetInput(code, 0.0, 0.0, method, 48, method == u"written_down_value" ? 25.0 : 0.0);
+        input.categoryId = category;
+        input.locationId = std::move(location);
+        input.acquisitionDate = QDateTime(QDate(2025, 1, 3), QTime(9, 0));
+        input.putToUseDate = input.acquisitionDate;
+        return service().registerAsset(input);
+    };
+    const QString desk = registered(QStringLiteral("DESK"), QStringLiteral("cat-1"), QStringLiteral("straight_line"), QStringLiteral("w1"));
+    const QString van = registered(QStringLiteral("VAN"), QStringLiteral("cat-2"), QStringLiteral("written_down_value"), std::nullopt);
+    const QString saw = registered(QStringLiteral("SAW"), QStringLiteral("cat-1"), QStringLiteral("straight_line"), std::nullopt);
+    const QString lathe = registered(QStringLiteral("LATHE"), QStringLiteral("cat-1"), QStringLiteral("straight_line"), QStringLiteral("w1"));
+    // A category gone from the file (its assets show "—") and a method another device stored.
+    db().customStatement(QStringLiteral("UPDATE fixed_assets SET category_id = 'cat-gone', depreciation_method = 'declining_balance' "
+                                        "WHERE id = ?"),
+                         {lathe});
+    registered(QStringLiteral("IDLE"), QStringLiteral("cat-2"), QStringLiteral("none"), std::nullopt);
+    acquire(desk, 5000.10, QDateTime(QDate(2025, 1, 3), QTime(9, 0)));
+    acquire(van, 7000.0, QDateTime(QDate(2025, 1, 4), QTime(9, 0)), true, usd);
+    acquire(saw, 900.35, QDateTime(QDate(2025, 1, 5), QTime(9, 0)));
+    acquire(lathe, 2500.0, QDateTime(QDate(2025, 1, 6), QTime(9, 0)));
+    for (const QDate month : {QDate(2025, 1, 1), QDate(2025, 6, 1), QDate(2026, 2, 1)}) {
+        depreciate(desk, 83.35, month);
+        depreciate(van, 101.01, month);
+        depreciate(lathe, 41.67, month);
+    }
+    depreciate(saw, 15.01, QDate(2025, 6, 1));
+    // A deleted voucher and a draft count nowhere.
+    vouchers().remove(depreciate(saw, 500.0, QDate(2025, 7, 1)));
+    const FixedAsset sawRow = stored(saw);
+    vouchers().saveDepreciation(QDateTime(QDate(2025, 8, 31), QTime(0, 0)), {{.amount = 70.0, .asset = sawRow, .months = 1}}, {},
+                                QDateTime(QDate(2025, 8, 1), QTime(0, 0)), QDateTime(QDate(2025, 8, 31), QTime(0, 0)), false);
+    maintain(desk, 120.45, true, true, QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
+    maintain(desk, 60.0, true, false, QDateTime(QDate(2025, 3, 2), QTime(9, 0)));
+    maintain(lathe, 33.33, true, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    dispose(saw, 400.0, QDateTime(QDate(2025, 9, 1), QTime(9, 0)));
+
+    const auto shown = [](double amount, double divisor) { return std::round(amount / divisor * 100.0) / 100.0; };
+    const auto sumsOf = [&](AssetReport report, const AssetReportQuery& query, double divisor) {
+        AssetReportQuery whole = query;
+        whole.page.reset();
+        std::vector<std::vector<double>> rows;
+        if (report == AssetReport::Register)
+            for (const auto& r : loadAssetRegister(db(), whole))
+                rows.push_back({r.cost, r.accumulated, r.bookValue});
+        else if (report == AssetReport::Depreciation)
+            for (const auto& r : loadAssetDepreciation(db(), whole))
+                rows.push_back({r.asset.originalCost, r.currentPeriod, r.accumulated, r.bookValue});
+        else
+            for (const auto& r : loadAssetValuation(db(), whole))
+                rows.push_back({r.acquisitionCost, r.additions, r.disposal, r.accumulated, r.currentDepreciation, r.bookValue});
+        AssetReportSums sums{qint64(rows.size()), std::vector<double>(report == AssetReport::Register ? 3 : report == AssetReport::Depreciation ? 4 : 6, 0.0)};
+        for (const auto& row : rows)
+            for (std::size_t i = 0; i < row.size(); ++i)
+                sums.figures[i] += shown(row[i], divisor);
+        for (double& figure : sums.figures)
+            figure = std::round(figure * 100.0) / 100.0;
+        return sums;
+    };
+    const auto codes = [&](AssetReport report, const AssetReportQuery& query) {
+        QStringList out;
+        if (report == AssetReport::Register)
+            for (const auto& r : loadAssetRegister(db(), query))
+                out << r.asset.code + u'|' + QString::number(r.bookValue, 'f', 2);
+        else if (report == AssetReport::Depreciation)
+            for (const auto& r : loadAssetDepreciation(db(), query))
+                out << r.asset.code + u'|' + QString::number(r.currentPeriod, 'f', 2) + u'|' + periodOf(r.periodFrom) + u'|' + periodOf(r.periodTo);
+        else
+            for (const auto& r : loadAssetValuation(db(), query))
+                out << r.asset.code + u'|' + QString::number(r.additions, 'f', 2) + u'|' + QString::number(r.disposal, 'f', 2) + u'|' +
+                           QString::number(r.currentDepreciation, 'f', 2) + u'|' + QString::number(r.bookValue, 'f', 2);
+        return out;
+    };
+
+    struct Filter {
+        const char* name;
+        std::function<void(AssetReportFilter&)> set;
+    };
+    const std::vector<Filter> filters{
+        {"none", [](AssetReportFilter&) {}},
+        {"a category", [](AssetReportFilter& f) { f.category = QStringLiteral("Equipment"); }},
+        {"a category gone", [](AssetReportFilter& f) { f.category = QStringLiteral("—"); }},
+        {"a category and a status", [](AssetReportFilter& f) { f.category = QStringLiteral("Vehicles"); f.assetStatus = QStringLiteral("active"); }},
+        {"a location", [](AssetReportFilter& f) { f.location = QStringLiteral("Main Store"); }},
+        {"no location", [](AssetReportFilter& f) { f.location = QStringLiteral("—"); }},
+        {"an asset", [](AssetReportFilter& f) { f.assetCode = QStringLiteral("VAN"); }},
+        {"a method", [](AssetReportFilter& f) { f.method = QStringLiteral("straight_line"); }},
+        {"disposed", [](AssetReportFilter& f) { f.assetStatus = QStringLiteral("disposed"); }},
+        {"a currency", [](AssetReportFilter& f) { f.currency = QStringLiteral("AFN"); }},
+    };
+    struct Span {
+        const char* name;
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+    };
+    // Ranges holding every posted charge and ranges cutting through them; days before, among and after them.
+    const std::vector<Span> spans{{"every date", std::nullopt, std::nullopt},
+                                  {"2025 to 2026", QDate(2025, 1, 1), QDate(2026, 12, 31)},
+                                  {"2025", QDate(2025, 1, 1), QDate(2025, 12, 31)},
+                                  {"to June 2025", std::nullopt, QDate(2025, 6, 30)},
+                                  {"from July 2025", QDate(2025, 7, 1), std::nullopt},
+                                  {"a month without any", QDate(2025, 4, 1), QDate(2025, 4, 30)}};
+    for (const Filter& filter : filters)
+        for (const Span& span : spans)
+            for (AssetReport report : {AssetReport::Register, AssetReport::Depreciation, AssetReport::Valuation})
+                for (double divisor : {1.0, 3.0}) {
+                    SCOPED_TRACE(std::string(filter.name) + " / " + span.name + " / " + std::to_string(int(report)) + " / " +
+                                 std::to_string(divisor));
+                    AssetReportQuery query = range(report == AssetReport::Valuation ? std::nullopt : span.from, span.to);
+                    query.acquiredInRange = report == AssetReport::Register;
+                    filter.set(query.filter);
+                    EXPECT_EQ(assetReportSums(db(), report, query, divisor), sumsOf(report, query, divisor));
+                    EXPECT_EQ(assetReportRowCount(db(), report, query), sumsOf(report, query, divisor).rows);
+                    if (divisor != 1.0)
+                        continue;
+                    const QStringList whole = codes(report, query);
+                    for (const char* sortKey : {"", "netBookValue", "category"}) {
+                        AssetReportQuery paged = query;
+                        if (*sortKey)
+                            paged.sortKey = QString::fromLatin1(sortKey);
+                        const QStringList sorted = codes(report, paged);
+                        EXPECT_EQ(sorted.size(), whole.size()) << sortKey;
+                        paged.page = ReportPageRequest{.offset = 1, .limit = 2};
+                        EXPECT_EQ(codes(report, paged), sorted.mid(1, 2)) << sortKey;
+                    }
+                }
+
+    // Without a day the valuation's posted depreciation is each asset's lines, read one by one.
+    QHash<QString, double> posted;
+    for (const AssetPostedLine& line : postedAssetLines(db(), QStringLiteral("depreciation"), {.tenantId = tenant}))
+        posted[line.line.assetId] += line.line.amount;
+    const auto valued = loadAssetValuation(db(), {.tenantId = tenant});
+    ASSERT_EQ(valued.size(), 5u);
+    for (const AssetValuationReportRow& row : valued)
+        EXPECT_NEAR(row.currentDepreciation, posted.value(row.asset.id), 1e-9) << row.asset.code.toStdString();
+    EXPECT_NEAR(posted.value(desk), 250.05, 1e-9);
+    EXPECT_NEAR(posted.value(saw), 15.01, 1e-9);
 }
 
 } // namespace asset_report_queries_test
