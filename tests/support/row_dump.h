@@ -62,10 +62,13 @@ inline QString everyRowAsText(AppDatabase& db)
         return text;
     };
     QString text;
-    // The open's schema marks say what the file's schema is, not what a posting wrote.
+    // The open's schema marks say what the file's schema is, not what a posting wrote. The sales
+    // numbers' and the expenses' search indexes keep the pieces of texts that hold the time of the
+    // run or an id (a number's tail, a depot issue's reference): their blocks differ from run to
+    // run, and the texts they are made from are compared anyway.
     const SqlResult tables = db.customSelect(
         QStringLiteral("SELECT name, sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                       "'sqlite_%' AND name != 'schema_marks' ORDER BY name"));
+                       "'sqlite_%' AND name != 'schema_marks' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY name"));
     for (const auto& table : tables.rows) {
         const QString name = table[0].toText();
         // A table without rowids is read in the order of its key.
