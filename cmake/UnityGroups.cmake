@@ -224,8 +224,11 @@ kestrovan_unity_group(database_tests 0
   tests/database/sync/sync_queue_test.cpp)
 kestrovan_unity_group(database_tests 1
   tests/database/product_last_moves_test.cpp
-  tests/database/sales_line_kept_totals_test.cpp
+  tests/database/asset_depreciation_sums_test.cpp
   tests/database/schema_marks_test.cpp)
+kestrovan_unity_group(database_tests 2
+  tests/database/sales_line_kept_totals_test.cpp
+  tests/database/gathered_log_vfs_test.cpp)
 kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/preferences_test.cpp
   tests/database/upgrade/settings_test.cpp
@@ -603,6 +606,7 @@ kestrovan_unity_group(kestrovan_database 0
   src/database/sync_queue.cpp)
 kestrovan_unity_group(kestrovan_database 1
   src/database/app_database.cpp
+  src/database/asset_depreciation_sums.cpp
   src/database/attendance_span_counts.cpp
   src/database/audit_secret_changes.cpp
   src/database/estimate_day_totals.cpp
@@ -610,6 +614,7 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/invoice_day_counts.cpp
   src/database/journal_entry_sides.cpp
   src/database/product_last_moves.cpp
+  src/database/production_movement_day_sums.cpp
   src/database/production_output_day_sums.cpp
   src/database/purchase_category_days.cpp
   src/database/purchase_line_day_totals.cpp
@@ -1357,7 +1362,8 @@ kestrovan_unity_group(reports_tests 0
   tests/features/reports/audit_reports_state_test.cpp
   tests/features/reports/audit_history_state_test.cpp
   tests/features/reports/day_of_trade_words_test.cpp
-  tests/features/reports/day_of_trade_purchases.cpp)
+  tests/features/reports/day_of_trade_purchases.cpp
+  tests/features/reports/stock_balance_returns_test.cpp)
 kestrovan_unity_group(reports_ui 0
   src/features/reports/ar_ap_reports_screen.cpp
   src/features/reports/audit_reports_screen.cpp
