@@ -202,6 +202,10 @@ void InvoicePrintScreen::render()
 {
     using namespace invoice_print_screen;
     if (m_content) {
+        // The old preview lives until the loop deletes it and draws its pages on a thread of its own:
+        // it lets go of the document first, so the document can be loaded again under it.
+        for (QPdfView* shown : m_content->findChildren<QPdfView*>())
+            shown->setDocument(nullptr);
         m_root->removeWidget(m_content);
         m_content->hide();
         m_content->setParent(nullptr);
@@ -326,15 +330,20 @@ void InvoicePrintScreen::render()
         view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
         try {
             // The preview is built again only for another paper or language.
+            bool fresh = m_document->status() != QPdfDocument::Status::Ready;
             if (m_previewKey != m_state.previewKey() || m_previewBytes.isEmpty()) {
                 m_previewBytes = generatePdf();
                 m_previewKey = m_state.previewKey();
+                fresh = true;
             }
-            m_document->close();
-            m_buffer.close();
-            m_buffer.setData(m_previewBytes);
-            m_buffer.open(QIODevice::ReadOnly);
-            m_document->load(&m_buffer);
+            // A render for the busy mark alone shows the same pages: the loaded document stays.
+            if (fresh) {
+                m_document->close();
+                m_buffer.close();
+                m_buffer.setData(m_previewBytes);
+                m_buffer.open(QIODevice::ReadOnly);
+                m_document->load(&m_buffer);
+            }
             view->setDocument(m_document);
         } catch (const std::exception& error) {
             m_previewBytes.clear();

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPdfDocument>
+#include <QPdfView>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -245,11 +247,24 @@ TEST_F(PrintScreenTest, ScaleLanguagesPrintingAndSharing)
     };
     InvoicePrintScreen page(env, QStringLiteral("p-1"), holder());
     runHeld(0);
+    auto* document = page.findChild<QPdfDocument*>();
+    ASSERT_NE(document, nullptr);
+    int reloads = 0;
+    QObject::connect(document, &QPdfDocument::statusChanged, &page, [&reloads] { ++reloads; });
     page.setPaper(QStringLiteral("a4"));
+    EXPECT_GT(reloads, 0) << "another paper shows other pages";
     const int before = page.builds();
+    reloads = 0;
     page.doPrint();
     EXPECT_EQ(printer->calls, 1);
     EXPECT_EQ(page.builds(), before + 1) << "A4 is built once whatever paper is picked";
+    // The busy mark redraws the screen twice while the last preview still draws its pages on its
+    // own thread: the same pages stay loaded under it, and the preview shown holds them.
+    EXPECT_EQ(reloads, 0);
+    auto* shown = page.findChild<QPdfView*>(QStringLiteral("pdfPreview"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->document(), document);
+    EXPECT_GT(document->pageCount(), 0);
     // The one document, written twice (each write has its own time stamp).
     EXPECT_EQ(printer->printed[0].size(), printer->printed[1].size());
     EXPECT_FALSE(page.state().busy);
