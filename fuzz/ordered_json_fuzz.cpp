@@ -31,8 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     OrderedJson object = OrderedJson::object();
     object.set(text, text);
+    // Read back by walking the object: Qt's own lookup by key misses some keys it parsed
+    // itself (a U+00C3 among replacement characters), which is Qt's fault, not the writer's.
     const QJsonDocument written = QJsonDocument::fromJson(object.toJson().toUtf8());
-    if (!written.isObject() || written.object().value(text).toString() != text)
+    if (!written.isObject() || written.object().size() != 1)
+        std::abort();
+    const QJsonObject writtenObject = written.object();
+    if (writtenObject.begin().key() != text || writtenObject.begin().value().toString() != text)
         std::abort();
     return 0;
 }
