@@ -87,7 +87,7 @@ public:
                                           cell(QStringLiteral("description"), QStringLiteral("Description")),
                                           cell(QStringLiteral("module"), QStringLiteral("Module")),
                                           cell(QStringLiteral("debit"), QStringLiteral("Debit")),
-                                          cell(QStringLiteral("credit"), QStringLiteral("Credit")),
+                                          cell(QStringLiteral("accountingCredit"), QStringLiteral("Credit")),
                                           cell(QStringLiteral("balance"), QStringLiteral("Balance"))},
                          m_rtl),
                 headerFill};

@@ -77,7 +77,7 @@ QByteArray buildJournalVoucherPdf(const JournalVoucherValues& values, const Jour
     };
     const auto accountText = [](const QString& name, const QString& code) { return name + QStringLiteral(" (") + code + u')'; };
     const QString debitWordsLabel = label("debit", "Debit") + QStringLiteral(" (") + label("amountInWords", "in words") + u')';
-    const QString creditWordsLabel = label("credit", "Credit") + QStringLiteral(" (") + label("amountInWords", "in words") + u')';
+    const QString creditWordsLabel = label("accountingCredit", "Credit") + QStringLiteral(" (") + label("amountInWords", "in words") + u')';
     const QString debitWords = journalVoucherAmountInWords(values.debitAmount, values.debitCurrencyCode, rtl);
     const QString creditWords = journalVoucherAmountInWords(values.creditAmount, values.creditCurrencyCode, rtl);
     const bool showsExchange = journalVoucherShowsExchange(values.difference);
@@ -117,7 +117,7 @@ QByteArray buildJournalVoucherPdf(const JournalVoucherValues& values, const Jour
         rows.append({rtlCells(QList<Cell>{cell(label("debitAccount", "Debit Account"), {9, true}),
                                           cell(label("debit", "Debit"), {9, true}),
                                           cell(label("creditAccount", "Credit Account"), {9, true}),
-                                          cell(label("credit", "Credit"), {9, true})},
+                                          cell(label("accountingCredit", "Credit"), {9, true})},
                               rtl),
                      std::nullopt});
         rows.append(
@@ -189,7 +189,7 @@ QByteArray buildJournalVoucherPdf(const JournalVoucherValues& values, const Jour
         rule(),
         text(label("creditAccount", "Credit Account"), {8.5, true}),
         entry(label("account", "Account"), accountText(values.creditAccountName, credit.code)),
-        entry(label("credit", "Credit"), amountStr(values.creditAmount, values.creditCurrencyCode), {8.5, true, kCreditColor}),
+        entry(label("accountingCredit", "Credit"), amountStr(values.creditAmount, values.creditCurrencyCode), {8.5, true, kCreditColor}),
         entry(label("creditBalance", "Credit Balance"), amountStr(credit.balance, values.creditCurrencyCode),
               {8.5, false, balanceColor(credit.balance)}),
         rule(),

@@ -178,7 +178,7 @@ QByteArray _buildVoucherPdf(const ShareholderVoucherData& data, const QString& a
         const auto cell = [](const QString& value, TextStyle style) { return Cell(text(value, style)); };
         QList<TableRow> rows;
         rows.append({rtlCells(QList<Cell>{cell(label("account", "Account"), {9, true}), cell(label("debit", "Debit"), {9, true}),
-                                          cell(label("credit", "Credit"), {9, true})},
+                                          cell(label("accountingCredit", "Credit"), {9, true})},
                               rtl),
                      kShHeaderFill});
         rows.append({rtlCells(QList<Cell>{cell(accountName, {9.5}),
@@ -230,7 +230,7 @@ QByteArray _buildVoucherPdf(const ShareholderVoucherData& data, const QString& a
                              space(4),
                              shRule(),
                              block(label("account", "Account"), accountName),
-                             block(isCredit ? label("credit", "Credit") : label("debit", "Debit"), amountText,
+                             block(isCredit ? label("accountingCredit", "Credit") : label("debit", "Debit"), amountText,
                                    {8.5, true, isCredit ? kShCredit : kShDebit}),
                              block(label("balance", "Balance"), balanceText, {8.5, false, shBalanceColor(data.balance)}),
                              space(4),
@@ -308,7 +308,7 @@ QByteArray _buildStatementPdf(const ShareholderStatementData& data, const Shareh
     rows.reserve(qsizetype(data.entries.size()) + 1);
     rows.append({rtlCells(QList<Cell>{cell(label("date", "Date"), {}, true), cell(label("narration", "Description"), {}, true),
                                       cell(label("currency", "Currency"), {}, true), cell(label("debit", "Debit"), {}, true),
-                                      cell(label("credit", "Credit"), {}, true), cell(label("balance", "Balance"), {}, true)},
+                                      cell(label("accountingCredit", "Credit"), {}, true), cell(label("balance", "Balance"), {}, true)},
                           rtl),
                  kShHeaderFill});
     for (auto it = data.entries.crbegin(); it != data.entries.crend(); ++it) {

@@ -204,7 +204,7 @@ QString normalSide(const QString& storedSide)
     if (side == u"debit")
         return kv::t(QStringLiteral("debit"));
     if (side == u"credit")
-        return kv::t(QStringLiteral("credit"));
+        return kv::t(QStringLiteral("accountingCredit"));
     return storedSide;
 }
 

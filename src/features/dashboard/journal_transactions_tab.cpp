@@ -72,7 +72,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 5; }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        static const char* keys[] = {"date", "reference", "description", "debit", "credit"};
+        static const char* keys[] = {"date", "reference", "description", "debit", "accountingCredit"};
         if (orientation != Qt::Horizontal || section < 0 || section >= 5)
             return {};
         if (role == Qt::DisplayRole)
@@ -425,7 +425,7 @@ void JournalTransactionsTab::readForPdf(const QString& failKey, std::function<vo
             JournalTransactionsPdfInput input;
             input.title = kv::t(QStringLiteral("journalEntries"));
             input.rangeLabel = journalRangeLabel([](const QString& key) { return kv::t(key); }, state.rangeFrom(), state.rangeTo());
-            for (const char* key : {"date", "reference", "description", "debit", "credit"})
+            for (const char* key : {"date", "reference", "description", "debit", "accountingCredit"})
                 input.headers.append(kv::t(QString::fromLatin1(key)));
             input.rows = table.rows;
             input.totals = {QString(), QString(), kv::t(QStringLiteral("total")), table.debitTotal, table.creditTotal};

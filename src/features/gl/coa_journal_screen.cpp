@@ -254,7 +254,7 @@ QWidget* CoaJournalScreen::buildTable(int width)
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(12, 8, 12, 8);
     const QString heads[] = {QStringLiteral("date"),  QStringLiteral("reference"), QStringLiteral("description"),
-                             QStringLiteral("debit"), QStringLiteral("credit"),    QStringLiteral("lines")};
+                             QStringLiteral("debit"), QStringLiteral("accountingCredit"), QStringLiteral("lines")};
     for (int i = 0; i < 6; ++i) {
         QLabel* label = new QLabel(kv::t(heads[i]), head);
         QFont font = label->font();

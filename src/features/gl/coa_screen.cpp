@@ -527,7 +527,7 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
 
     const int shares[] = {2, 5, 2, 2, 2};
     auto* head = new QHBoxLayout;
-    addHeadings(head, {"date", "details", "debit", "credit", "balance"}, shares, 2, colors.muted, dialog);
+    addHeadings(head, {"date", "details", "debit", "accountingCredit", "balance"}, shares, 2, colors.muted, dialog);
     layout->addLayout(head);
     auto* divider = new QFrame(dialog);
     divider->setFixedHeight(1);

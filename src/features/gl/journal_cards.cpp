@@ -72,8 +72,10 @@ JournalCardHeading::JournalCardHeading(const JournalColors& colors, QWidget* par
     row->setContentsMargins(13, 4, 13, 4);
     row->setSpacing(12);
     const char* keys[] = {"record", "details", "debit", "credit"};
+    // The credit side's accounting word: "credit" alone reads as a sale on credit in Dari and Pashto.
+    const char* words[] = {"record", "details", "debit", "accountingCredit"};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(kv::t(QString::fromLatin1(keys[i])), this);
+        auto* label = new QLabel(kv::t(QString::fromLatin1(words[i])), this);
         label->setObjectName(QStringLiteral("heading_") + QString::fromLatin1(keys[i]));
         styleText(label, colors.mut, 12, QFont::DemiBold);
         if (i >= 2)

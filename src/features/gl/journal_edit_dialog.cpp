@@ -311,7 +311,7 @@ QWidget* JournalEditDialog::buildFields(bool narrow)
                          m_rateField,
                          labeled(m_creditAccount, "creditAccount", kCreditTint, true),
                          labeled(withCurrency(m_creditCurrency), "currency", kCreditTint, false),
-                         labeled(m_creditAmount, "credit", kCreditTint, true),
+                         labeled(m_creditAmount, "accountingCredit", kCreditTint, true),
                          m_differenceField,
                          labeled(m_narration, "details", kCyan, false)};
     const int widths[] = {150, 260, 120, 90, 150, 260, 120, 90, 150, 220};

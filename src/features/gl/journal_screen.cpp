@@ -141,7 +141,7 @@ JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, cons
     };
     auto* headings = new QHBoxLayout;
     QLabel* debitHead = text(t("debit"), mut, this, 12, true);
-    QLabel* creditHead = text(t("credit"), mut, this, 12, true);
+    QLabel* creditHead = text(t("accountingCredit"), mut, this, 12, true);
     debitHead->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     creditHead->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     columns(headings, text(t("account"), mut, this, 12, true), debitHead, creditHead);
@@ -516,7 +516,7 @@ QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
         totals->addWidget(debit);
     }
     if (m_state.bookCredit()) {
-        QLabel* credit = glChip(t("credit") + QStringLiteral("  ") + QString::number(*m_state.bookCredit(), 'f', 2),
+        QLabel* credit = glChip(t("accountingCredit") + QStringLiteral("  ") + QString::number(*m_state.bookCredit(), 'f', 2),
                                 palette.value(QStringLiteral("creditTint")), box);
         credit->setObjectName(QStringLiteral("journalBookCredit"));
         totals->addWidget(credit);

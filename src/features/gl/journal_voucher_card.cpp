@@ -242,7 +242,7 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
         labeled(amountWithCurrency(m_debitCurrency, m_debitAmount), QStringLiteral("debit"), kDebitTint, true),
         labeled(m_rateBox, QStringLiteral("exchangeRate"), kCyan, false),
         labeled(m_creditAccount, QStringLiteral("creditAccount"), kCreditTint, true),
-        labeled(amountWithCurrency(m_creditCurrency, m_creditAmount), QStringLiteral("credit"), kCreditTint, true),
+        labeled(amountWithCurrency(m_creditCurrency, m_creditAmount), QStringLiteral("accountingCredit"), kCreditTint, true),
         labeled(m_differenceBox, QStringLiteral("exchangeBenefit"), kCyan, false),
         labeled(m_narration, QStringLiteral("details"), kCyan, false),
     };

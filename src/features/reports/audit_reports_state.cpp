@@ -289,7 +289,7 @@ ReportModel transactionHistoryModel(const TxData& data, const ReportParams& para
                      auditColumn(params, "module", 90),
                      auditColumn(params, "accountParty", 160),
                      auditMoneyColumn(params, "debit", 100),
-                     auditMoneyColumn(params, "credit", 100),
+                     auditMoneyColumn(params, "accountingCredit", 100),
                      auditMoneyColumn(params, "amount", 100),
                      auditColumn(params, "currency", 70),
                      auditColumn(params, "user", 85),

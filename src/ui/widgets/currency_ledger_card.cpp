@@ -339,7 +339,7 @@ QWidget* journalLinesDetailTable(const std::vector<LedgerJournalLine>& journal, 
     std::vector<QWidget*> lines;
     lines.push_back(ledgerRow({{detailHeading(ledgerTr(QStringLiteral("accountName")), colours, false), 3},
                                {detailHeading(ledgerTr(QStringLiteral("debit")), colours, true), 1},
-                               {detailHeading(ledgerTr(QStringLiteral("credit")), colours, true), 1},
+                               {detailHeading(ledgerTr(QStringLiteral("accountingCredit")), colours, true), 1},
                                {nullptr, 1}},
                               detailLineHeight));
     for (const LedgerJournalLine& entry : journal) {
@@ -742,7 +742,7 @@ QWidget* CurrencyLedgerCard::buildSummary()
             h->addWidget(ledgerAmount(value, tile.symbol, colour, bold ? QFont::Bold : QFont::DemiBold, 11, colours), 1);
             column->addWidget(row);
         };
-        line(QStringLiteral("credit"), tile.credit, QColor::fromRgba(green), false, "ledgerTileCredit");
+        line(QStringLiteral("accountingCredit"), tile.credit, QColor::fromRgba(green), false, "ledgerTileCredit");
         line(QStringLiteral("debit"), tile.debit, colours.danger, false, "ledgerTileDebit");
         line(tile.closing ? QStringLiteral("closingBalance") : QStringLiteral("balance"), tile.balance,
              tile.balance < 0 ? colours.danger : colours.text, true, "ledgerTileBalance");
@@ -762,7 +762,7 @@ QWidget* CurrencyLedgerCard::buildTable()
     column->setSpacing(0);
 
     const QString keys[6] = {QStringLiteral("date"),  QStringLiteral("description"), QStringLiteral("module"),
-                             QStringLiteral("debit"), QStringLiteral("credit"),      QStringLiteral("balance")};
+                             QStringLiteral("debit"), QStringLiteral("accountingCredit"), QStringLiteral("balance")};
     std::vector<Cell> cells;
     for (int i = 0; i < 6; ++i) {
         auto* label = new ElidedLabel(ledgerTr(keys[i]));

@@ -209,7 +209,7 @@ TEST_F(JournalScreenTest, TheBookTotalsShowTheCountAndWithAnAccountBothSums)
     ASSERT_EQ(debit.size(), 1);
     ASSERT_EQ(credit.size(), 1);
     EXPECT_EQ(debit[0]->text(), kv::t(QStringLiteral("debit")) + QStringLiteral("  30.00"));
-    EXPECT_EQ(credit[0]->text(), kv::t(QStringLiteral("credit")) + QStringLiteral("  0.00"));
+    EXPECT_EQ(credit[0]->text(), kv::t(QStringLiteral("accountingCredit")) + QStringLiteral("  0.00"));
     EXPECT_EQ(named<QToolButton>(*screen, QStringLiteral("journalBookAccountClear")).size(), 1);
 }
 

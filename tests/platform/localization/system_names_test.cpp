@@ -126,7 +126,7 @@ TEST_F(SystemNamesTest, SidesMethodsAndCurrencyNamesFollowTheLanguage)
 {
     speak(QStringLiteral("ps"));
     EXPECT_EQ(account_names::normalSide(QStringLiteral("debit")), QStringLiteral("ډیبټ"));
-    EXPECT_EQ(account_names::normalSide(QStringLiteral("credit")), QStringLiteral("پور"));
+    EXPECT_EQ(account_names::normalSide(QStringLiteral("credit")), QStringLiteral("کرېډټ"));
     EXPECT_EQ(account_names::paymentMethod(QStringLiteral("cash")), QStringLiteral("نغدې"));
     EXPECT_EQ(account_names::paymentMethod(QStringLiteral("cheque")), QStringLiteral("cheque")) << "an unknown method as stored";
     EXPECT_EQ(account_names::currencyName(QStringLiteral("AFN"), QStringLiteral("Afghani"), QStringLiteral("افغانی")),
