@@ -34,10 +34,7 @@ protected:
     void SetUp() override
     {
         SaleTest::SetUp();
-        addProduct(QStringLiteral("p1"), 40.0, 100.0);
-        addProduct(QStringLiteral("p2"), 30.0, 50.0);
-        receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1);
-        receive(QStringLiteral("p2"), QStringLiteral("w1"), 10, 30, 1);
+        stockTwoProducts();
         // 500 of goods that cost 220, to a customer on credit.
         soldId = record(sale({line(QStringLiteral("p1"), 4, 100), line(QStringLiteral("p2"), 2, 50)}, 0, QStringLiteral("credit"),
                              customer))

@@ -38,6 +38,15 @@ protected:
         vendor = addParty(QStringLiteral("vendor"), QStringLiteral("Karim"));
     }
 
+    // p1 bought at 40 and sold at 100, p2 bought at 30 and sold at 50, ten of each in Main.
+    void stockTwoProducts()
+    {
+        addProduct(QStringLiteral("p1"), 40.0, 100.0);
+        addProduct(QStringLiteral("p2"), 30.0, 50.0);
+        receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1);
+        receive(QStringLiteral("p2"), QStringLiteral("w1"), 10, 30, 1);
+    }
+
     QString addChart(const QString& code, const QString& name)
     {
         const QString id = QStringLiteral("coa-") + code;

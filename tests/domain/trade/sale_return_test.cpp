@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         SaleTest::SetUp();
-        addProduct(QStringLiteral("p1"), 40.0, 100.0);
-        addProduct(QStringLiteral("p2"), 30.0, 50.0);
-        receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1);
-        receive(QStringLiteral("p2"), QStringLiteral("w1"), 10, 30, 1);
+        stockTwoProducts();
         sold = record(sale({line(QStringLiteral("p1"), 4, 100, 0, 10)}, 440, QStringLiteral("cash"), customer));
     }
     std::vector<GoldenEntry> returnEntries()
