@@ -6,6 +6,7 @@
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "domain/accounting/currency_ledger.h"
+#include "features/reports/audit_reports_state.h"
 #include "print/journal_voucher_pdf.h"
 #include "print/pdf_read_back.h"
 #include "session/translation_cache.h"
@@ -179,6 +180,17 @@ protected:
         return labelTexts(book ? static_cast<QWidget&>(screen) : static_cast<QWidget&>(*screen.form()));
     }
 
+    // The transaction history's column titles.
+    static QStringList historyColumns()
+    {
+        ReportParams params;
+        params.tr = [](const QString& key) { return kv::t(key); };
+        QStringList titles;
+        for (const ReportColumn& column : transactionHistoryModel(TxData{}, params).columns)
+            titles << column.label;
+        return titles;
+    }
+
     // The voucher print reads the Dari texts for a Pashto reader, as it does in the application.
     static QStringList voucherPrint(const QString& language)
     {
@@ -222,6 +234,7 @@ TEST_F(CreditSideWordsTest, EveryLedgerHeadsItsCreditSideWithTheAccountingWord)
         {"the voucher card", false, false, [&](const QString&) { return journalScreen(false); }},
         {"the journal book", false, false, [&](const QString&) { return journalScreen(true); }},
         {"the voucher print", true, true, [](const QString& language) { return voucherPrint(language); }},
+        {"the transaction history", false, false, [](const QString&) { return historyColumns(); }},
     };
     const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
     for (const char* language : {"fa", "ps"}) {
