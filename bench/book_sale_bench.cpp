@@ -1,7 +1,7 @@
 // Selling on a big book: a 5-line cash sale (lots, cost of goods, payment legs, ledgers, outbox)
 // recorded through createSalesInvoice, one transaction per sale, on generated businesses of 0 to
-// 10^6 earlier invoices, encrypted and plain; and a 5-line purchase, a return and a cancel on
-// the biggest. Reports p50 and p99 of single operations and the rows, outbox records and audit
+// 10^6 earlier invoices, encrypted and plain; and a 5-line purchase, a return, an exchange (with
+// what it costs in CPU, engine steps and pages) and a cancel on the biggest. Reports p50 and p99 of single operations and the rows, outbox records and audit
 // bytes each sale writes, then a table of the ratios.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
@@ -27,6 +27,7 @@
 #include "domain/trade/trade_rules.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
+#include "timed_each.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,6 +265,25 @@ void returnBench(benchmark::State& state, qint64 invoices)
         [&](const QString& id) { returns.createSaleReturn(id, book.date, back, {}, QStringLiteral("cash")); });
 }
 
+// An exchange (one line back, another product out, settled in cash) of a sale made before the
+// timing, with what each costs the connection: CPU, statements, engine steps, pages written.
+void exchangeBench(benchmark::State& state, qint64 invoices)
+{
+    Book& book = bookOf(invoices, true);
+    AppDatabase& db = *book.opened.db;
+    const SalesInvoiceRequest request = fiveLineCashSale(book);
+    SaleReturnService returns(db, book.opened.tenantId, std::nullopt, [&] { return book.date; });
+    std::vector<QString> sold;
+    for (benchmark::IterationCount i = 0; i <= state.max_iterations; ++i)
+        sold.push_back(createSalesInvoice(db, book.opened.tenantId, request).id);
+    const std::vector<SaleReturnLine> back{
+        {book.products.front(), book.products.front(), 1, std::nullopt, 1, 80, 10, book.warehouse, {}}};
+    const std::vector<SaleReturnLine> out{{book.products.back(), book.products.back(), 1, std::nullopt, 1, 90, 10, book.warehouse, {}}};
+    timeEachCountedWrite(state, book.opened.connection->handle(), [&](qint64 n) {
+        returns.createSaleReturn(sold[static_cast<std::size_t>(n)], book.date, back, out, QStringLiteral("cash"));
+    });
+}
+
 void cancelBench(benchmark::State& state, qint64 invoices)
 {
     Book& book = bookOf(invoices, true);
@@ -310,6 +330,11 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMicrosecond);
                 benchmark::RegisterBenchmark(("BM_Return/" + std::to_string(size)).c_str(),
                                              [size](benchmark::State& s) { returnBench(s, size); })
+                    ->Iterations(n)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(("BM_Exchange/" + std::to_string(size)).c_str(),
+                                             [size](benchmark::State& s) { exchangeBench(s, size); })
                     ->Iterations(n)
                     ->UseManualTime()
                     ->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/sales_kept_totals.h"
+#include "database/sales_line_kept_totals.h"
 #include "database/trigger_kept_table.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace sales_day_slice_totals {
 
 // The statements below are fixed text: only this file's names and expressions are put in.
 
-const QString kCostTypes = QStringLiteral("('sale', 'sale_edit', 'sales_return', 'return_cancel')");
+const QString kCostTypes = kSalesCostMovementTypes;
 
 const QString kColumns = QStringLiteral(
     "INSERT INTO sales_day_slice_totals (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id, invoices, "
@@ -198,7 +199,7 @@ struct Slices {
     }
     static QString returnFigures(const QString& n, const QString& back)
     {
-        return QStringLiteral("%1, %1 * coalesce(%2.returned_total * coalesce(%2.exchange_rate_at_return, 1), 0)").arg(n, back);
+        return QStringLiteral("%1, %1 * %2").arg(n, salesReturnAmountSql(back));
     }
     static QString returnUpsert(const QString& select) { return kReturnColumns + select + kMerge; }
 
@@ -221,9 +222,7 @@ struct Slices {
             return returnUpsert(QStringLiteral("SELECT %1, %2 FROM sales_returns r WHERE r.original_invoice_id = %3.id AND "
                                                "r.status != 'cancelled' AND coalesce(%3.sold_by_user_id, '') <> '' AND %4 GROUP BY %5")
                                     .arg(returnKey(QStringLiteral("r"), seller),
-                                         QStringLiteral("%1 * count(*), %1 * total(coalesce(r.returned_total * "
-                                                        "coalesce(r.exchange_rate_at_return, 1), 0))")
-                                             .arg(n),
+                                         QStringLiteral("%1 * count(*), %1 * total(%2)").arg(QString::number(n), salesReturnAmountSql(QStringLiteral("r"))),
                                          row, guard, kKeyColumns));
         };
         return moved(QStringLiteral("''"), -sign) + u' ' + moved(QStringLiteral("coalesce(%1.sold_by_user_id, '')").arg(row), sign);
@@ -296,7 +295,8 @@ struct Slices {
             [this](const QString& r, int sign) { return serviceRow(r, sign); });
         const QString always = QStringLiteral("1");
         add("return", "sales_returns",
-            "tenant_id, original_invoice_id, return_date, customer_id, warehouse_id, returned_total, exchange_rate_at_return, status",
+            "tenant_id, original_invoice_id, return_date, customer_id, warehouse_id, returned_total, exchange_total, exchange_rate_at_return, "
+            "status",
             [this](const QString& r, int sign) { return returnRow(r, sign); });
         // An invoice saved with its id and seller unchanged moves no return.
         const QString moves = QStringLiteral("(OLD.id IS NOT NEW.id OR OLD.sold_by_user_id IS NOT NEW.sold_by_user_id)");
@@ -352,12 +352,11 @@ struct Slices {
                                          .arg(movementKey(QStringLiteral("m"), QStringLiteral("s"), kSliceCategory), kNoInvoice, kNoLines,
                                               kNoServices, bothSlices(QStringLiteral("m.product_id")), kCostTypes,
                                               kNotOfCancelled.arg(QStringLiteral("m")), kKeyColumns)));
-        db.executor().execute(returnUpsert(QStringLiteral("SELECT %1, count(*), total(coalesce(r.returned_total * "
-                                                          "coalesce(r.exchange_rate_at_return, 1), 0)) FROM sales_returns r LEFT JOIN "
+        db.executor().execute(returnUpsert(QStringLiteral("SELECT %1, count(*), total(%3) FROM sales_returns r LEFT JOIN "
                                                           "sales_invoices s ON s.id = r.original_invoice_id WHERE r.status != 'cancelled' "
                                                           "GROUP BY %2")
                                                .arg(returnKey(QStringLiteral("r"), QStringLiteral("coalesce(s.sold_by_user_id, '')")),
-                                                    kKeyColumns)));
+                                                    kKeyColumns, salesReturnAmountSql(QStringLiteral("r")))));
         ensureSalesDaySliceSums(db, true);
     }
 

@@ -20,7 +20,7 @@ namespace sales_kept_totals {
 
 constexpr qint64 kBlockDays = 32;
 
-const QString kCostTypes = QStringLiteral("('sale', 'sale_edit', 'sales_return', 'return_cancel')");
+const QString kCostTypes = kSalesCostMovementTypes;
 
 // The block of the day a column of whole seconds falls in (floor(day / 32), also before 1970).
 QString blockOf(const QString& column)

@@ -18,6 +18,11 @@ class AppDatabase;
 // exported. A product's year reads about a dozen blocks and a few days instead of its lines.
 inline const QString kSalesProductTotalsTable = QStringLiteral("sales_product_totals");
 
+// The stock movements whose cost is the cost of goods sold, as an SQL list: sales, edits' and
+// returns' goods back, returns cancelled, and exchanged goods back when their return is cancelled.
+inline const QString kSalesCostMovementTypes
+    = QStringLiteral("('sale', 'sale_edit', 'sales_return', 'return_cancel', 'sales_return_cancel')");
+
 // What a range of whole seconds (both ends included; none: open) is read from: whole blocks and
 // whole days from the kept totals, the parts of a day at either end from the rows themselves.
 struct SalesKeptParts {

@@ -1,6 +1,7 @@
 #include "database/sales_line_kept_totals.h"
 
 #include "database/app_database.h"
+#include "database/sales_kept_totals.h"
 #include "database/trigger_kept_table.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ const TriggerKeptTable& figuresDefinition();
 
 // The statements below are fixed text: only this file's names and expressions are put in.
 
-const QString kCostTypes = QStringLiteral("('sale', 'sale_edit', 'sales_return', 'return_cancel')");
+const QString kCostTypes = kSalesCostMovementTypes;
 
 // The keys of the lines tab's orders each invoice keeps the bounds of, by their names.
 const QStringList kBoundedKeys{QStringLiteral("profit"),   QStringLiteral("name"),     QStringLiteral("quantity"), QStringLiteral("price"),
@@ -81,7 +82,7 @@ QString pairsWhere(const QString& condition)
                "s.customer_id IS NULL, "
                "count(*), total(abs(i.quantity * coalesce(nullif(i.unit_factor, 0), 1))), total(i.quantity * i.unit_price * %1) - "
                "total(i.quantity * i.unit_price * i.discount_rate / 100.0 * %1), "
-               "(SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) FROM sales_returns r JOIN sales_return_items ri "
+               "(SELECT total(%5) FROM sales_returns r JOIN sales_return_items ri "
                "ON ri.return_id = r.id WHERE r.original_invoice_id = s.id AND +r.tenant_id = s.tenant_id AND r.status != 'cancelled' "
                "AND ri.product_id = i.product_id), "
                "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
@@ -89,7 +90,8 @@ QString pairsWhere(const QString& condition)
                "m.product_id = i.product_id) + (SELECT total(%4) FROM sales_returns r WHERE r.original_invoice_id = s.id AND "
                "+r.tenant_id = s.tenant_id AND r.status != 'cancelled') FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "
                "WHERE s.payment_status <> 'cancelled' AND %3 GROUP BY s.id, coalesce(i.product_id, '');")
-        .arg(rate, kCostTypes, condition, salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("i.product_id")));
+        .arg(rate, kCostTypes, condition, salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("i.product_id")),
+             salesReturnLineAmountSql(QStringLiteral("ri"), QStringLiteral("r")));
 }
 
 // Works one product of an invoice out again (either may be an expression of the trigger's row).
@@ -207,7 +209,7 @@ std::vector<KeptTrigger> pairTriggers()
                 QStringLiteral("id, tenant_id, original_invoice_id, status, exchange_rate_at_return"),
                 [](const QString& row, int) { return invoicePairsAgain(row + QStringLiteral(".original_invoice_id")); });
     addTriggers(out, prefix + QStringLiteral("return_line"), QStringLiteral("sales_return_items"),
-                QStringLiteral("return_id, product_id, line_total"), [](const QString& row, int) {
+                QStringLiteral("return_id, product_id, line_total, item_type"), [](const QString& row, int) {
                     return pairAgain(QStringLiteral("(SELECT r.original_invoice_id FROM sales_returns r WHERE r.id = %1.return_id)").arg(row),
                                      row + QStringLiteral(".product_id"));
                 });
@@ -434,6 +436,19 @@ QString salesReturnMovementCostSql(const QString& returnAlias, const QString& pr
     return QStringLiteral("(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = %1.id AND "
                           "m.reference_type = 'sales_return' AND m.tenant_id = %1.tenant_id AND m.movement_type IN %2%3)")
         .arg(returnAlias, kCostTypes, product);
+}
+
+QString salesReturnAmountSql(const QString& returnAlias)
+{
+    return QStringLiteral("((coalesce(%1.returned_total, 0) - coalesce(%1.exchange_total, 0)) * coalesce(%1.exchange_rate_at_return, 1))")
+        .arg(returnAlias);
+}
+
+QString salesReturnLineAmountSql(const QString& itemAlias, const QString& returnAlias)
+{
+    return QStringLiteral("(CASE WHEN %1.item_type = 'exchange' THEN -%1.line_total ELSE %1.line_total END * "
+                          "coalesce(%2.exchange_rate_at_return, 1))")
+        .arg(itemAlias, returnAlias);
 }
 
 QString salesLineShareSql(const QString& figure)

@@ -6,7 +6,8 @@ class AppDatabase;
 
 // Each product of an invoice not cancelled (the product "" for lines without one): its lines,
 // their base quantity without sign, their amount less line discounts in the base currency, and
-// what was returned of it against that invoice and the cost of the stock that left for it
+// what was returned of it against that invoice (less what exchanges handed out) and the cost of
+// the stock that left for it
 // (returns and movements of the invoice's tenant, returns not cancelled), under the invoice's
 // tenant, date and warehouse, and whether it was sold to a walk-in (walk_in: no customer). Worked
 // out again for the product or the invoice at every change of what it is made of, so it is the
@@ -33,6 +34,12 @@ inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_f
 // productColumn is given. The reports that take a return's amount off a sale take this off its
 // cost, so a returned line neither keeps its profit nor shows the whole cost as a loss.
 QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn = QString());
+
+// What a sales return (the row named by returnAlias) takes off the sales, in the base currency:
+// the goods it took back less those it handed out in exchange, which it sold.
+QString salesReturnAmountSql(const QString& returnAlias);
+// The same of one of its lines (itemAlias): an exchange line counts against the return.
+QString salesReturnLineAmountSql(const QString& itemAlias, const QString& returnAlias);
 
 // Creates the tables and their triggers where missing; when any was missing, or when rebuild is
 // set, the figures are taken again.

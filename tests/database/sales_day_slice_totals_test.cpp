@@ -210,20 +210,25 @@ TEST_F(SalesDaySliceTotalsTest, KeptSlicesEqualARecountAfterRandomChanges)
                               movement});
                     break;
                 case 13:
-                    // A return of an invoice there, of one not pulled yet, or of none.
+                    // A return of an invoice there, of one not pulled yet, or of none; now and then
+                    // an exchange, which hands out goods too (more, or less, than it took back).
                     exec(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, "
-                                        "customer_id, warehouse_id, returned_total, exchange_rate_at_return, status) VALUES (?, ?, ?, "
-                                        "'R', ?, ?, ?, ?, ?, ?)"),
+                                        "customer_id, warehouse_id, returned_total, exchange_rate_at_return, status, exchange_total) "
+                                        "VALUES (?, ?, ?, 'R', ?, ?, ?, ?, ?, ?, ?)"),
                          {QStringLiteral("r%1").arg(made), pick(5) ? QStringLiteral("t1") : QStringLiteral("t2"),
                           pick(5) == 0 ? SqlValue() : (invoice.isNull() || pick(4) == 0 ? SqlValue(QStringLiteral("s%1").arg(made + 1 + pick(3))) : invoice),
                           date(), maybe("a", 3), maybe("w", 2), (1 + pick(800)) / 8.0,
-                          pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(80))), pick(4) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed")});
+                          pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(80))), pick(4) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"),
+                          pick(3) == 0 ? (1 + pick(800)) / 8.0 : 0.0});
                     break;
                 case 14:
                     // A return changed, cancelled or put back, moved to another invoice, or taken away.
                     if (const SqlValue back = anyId("sales_returns"); !back.isNull()) {
                         if (pick(4) == 0)
                             exec(QStringLiteral("DELETE FROM sales_returns WHERE id = ?"), {back});
+                        else if (pick(3) == 0)
+                            exec(QStringLiteral("UPDATE sales_returns SET exchange_total = ? WHERE id = ?"),
+                                 {pick(4) == 0 ? 0.0 : (1 + pick(800)) / 8.0, back});
                         else
                             exec(QStringLiteral("UPDATE sales_returns SET status = ?, original_invoice_id = coalesce(?, original_invoice_id), "
                                                 "customer_id = ?, warehouse_id = ?, returned_total = returned_total + 1, return_date = ? "

@@ -79,13 +79,14 @@ protected:
             pair.weight += std::abs(row[2].toReal() * factor);
             pair.net += gross - gross * row[5].toReal() / 100.0;
         }
+        // Goods handed out in exchange count against what came back.
         for (const auto& row : db().customSelect(QStringLiteral("SELECT r.original_invoice_id, ri.product_id, r.tenant_id, r.status, "
-                                                                "ri.line_total * COALESCE(r.exchange_rate_at_return, 1) FROM "
+                                                                "ri.line_total * COALESCE(r.exchange_rate_at_return, 1), ri.item_type FROM "
                                                                 "sales_return_items ri JOIN sales_returns r ON r.id = ri.return_id"))
                                    .rows) {
             const auto pair = out.find({row[0].toText(), row[1].toText()});
             if (pair != out.end() && row[3].toText() != u"cancelled" && row[2].toText() == all.at(row[0].toText()).tenant)
-                pair->second.returned += row[4].toReal();
+                pair->second.returned += row[5].toText() == u"exchange" ? -row[4].toReal() : row[4].toReal();
         }
         for (const auto& row : db().customSelect(QStringLiteral("SELECT reference_id, product_id, tenant_id, movement_type, "
                                                                 "reference_type, -qty_delta * unit_cost FROM stock_movements"))
@@ -297,6 +298,8 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
     const auto lineName = [&] { return names[pick(int(names.size()))]; };
     // A return line may name no product.
     const auto returnedProduct = [&]() -> SqlValue { return pick(12) == 0 ? SqlValue() : SqlValue(product()); };
+    // A return line is goods taken back or, now and then, handed out in exchange.
+    const auto itemType = [&] { return pick(3) == 0 ? QStringLiteral("exchange") : QStringLiteral("return"); };
     const auto batch = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("B%1").arg(pick(3))); };
     const auto warehouse = [&]() -> SqlValue { return pick(6) == 0 ? SqlValue() : SqlValue(QStringLiteral("w%1").arg(pick(2))); };
     const auto rate = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(80))); };
@@ -384,10 +387,10 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                           rate()});
                     [[fallthrough]];
                 case 8:
-                    exec(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity, line_total) "
-                                        "VALUES (?, ?, ?, 'x', 1, ?)"),
+                    exec(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity, line_total, "
+                                        "item_type) VALUES (?, ?, ?, 'x', 1, ?, ?)"),
                          {QStringLiteral("ri%1").arg(made), pick(8) == 0 || back.isNull() ? SqlValue(QStringLiteral("r%1").arg(made + 1)) : back,
-                          returnedProduct(), (1 + pick(400)) / 4.0});
+                          returnedProduct(), (1 + pick(400)) / 4.0, itemType()});
                     break;
                 case 9:
                     if (!back.isNull())
@@ -401,6 +404,7 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                             updateSome(QStringLiteral("sales_return_items"), item,
                                        {{QStringLiteral("line_total"), (1 + pick(400)) / 4.0},
                                         {QStringLiteral("product_id"), returnedProduct()},
+                                        {QStringLiteral("item_type"), itemType()},
                                         {QStringLiteral("return_id"), back.isNull() ? SqlValue(QStringLiteral("r0")) : back}});
                         else
                             exec(QStringLiteral("DELETE FROM sales_return_items WHERE id = ?"), {item});

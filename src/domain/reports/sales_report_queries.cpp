@@ -26,9 +26,9 @@ using LocalDay = ReportLocalDay;
 
 // The stock that left for sales, edits and returns, in the base currency; a cancelled invoice's
 // movements never count.
-const QString kCostMovements = QStringLiteral(
-    "m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') AND (m.reference_id IS NULL OR m.reference_id "
-    "NOT IN (SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled'))");
+const QString kCostMovements = QStringLiteral("m.movement_type IN ") + kSalesCostMovementTypes
+    + QStringLiteral(" AND (m.reference_id IS NULL OR m.reference_id NOT IN (SELECT c.id FROM sales_invoices c WHERE "
+                     "c.payment_status = 'cancelled'))");
 const QString kInvoiceRate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
 
 // The invoice lines of the period that are not cancelled, by product, its category and brand,
@@ -79,9 +79,10 @@ QHash<QString, QPair<double, double>> productReturns(AppDatabase& db, const QStr
     returned.add(QStringLiteral("r.status != 'cancelled'"));
     QHash<QString, QPair<double, double>> returns;
     for (const auto& row : db.customSelect(
-                                 QStringLiteral("SELECT ri.product_id, COALESCE(SUM(ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1)), 0), "
-                                                "COALESCE(SUM(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
+                                 QStringLiteral("SELECT ri.product_id, COALESCE(SUM(ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1) * "
+                                                "CASE WHEN ri.item_type = 'exchange' THEN -1 ELSE 1 END), 0), COALESCE(SUM(%1), 0) "
                                                 "FROM sales_returns r CROSS JOIN sales_return_items ri ON ri.return_id = r.id ")
+                                         .arg(salesReturnLineAmountSql(QStringLiteral("ri"), QStringLiteral("r")))
                                      + returned.where() + QStringLiteral(" GROUP BY ri.product_id"),
                                  returned.variables())
                               .rows)
@@ -258,8 +259,7 @@ void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesRepo
     if (withReturns) {
         const ReportSqlFilter returns = summaryReturnsFilter(tenantId, values, period);
         for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("r.return_date")
-                                                   + QStringLiteral(" AS d, COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
-                                                                    "FROM sales_returns r ")
+                                                   + QStringLiteral(" AS d, total(%1) FROM sales_returns r ").arg(salesReturnAmountSql(QStringLiteral("r")))
                                                    + returns.where() + QStringLiteral(" GROUP BY d"),
                                                returns.variables())
                                   .rows) {
@@ -429,8 +429,8 @@ const QString kInvoiceReportColumns = QStringLiteral(
 QString invoiceMovementCost(const QString& notCancelled)
 {
     return QStringLiteral("SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
-                          "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
-                          "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR ")
+                          "WHERE m.tenant_id = ? AND m.movement_type IN ")
+        + kSalesCostMovementTypes + QStringLiteral(" AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR ")
         + notCancelled + QStringLiteral(") AND m.reference_id IN (%1) GROUP BY m.reference_id");
 }
 const QString kInvoiceMovementCost = invoiceMovementCost(
@@ -817,9 +817,8 @@ std::vector<SalesByCustomerRow> customerRowsOf(AppDatabase& db, const QString& t
     returned.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
     returned.add(QStringLiteral("r.status != 'cancelled'"));
     for (const auto& row :
-         db.customSelect(QStringLiteral("SELECT COALESCE(r.customer_id, ''), COALESCE(SUM(r.returned_total * "
-                                        "COALESCE(r.exchange_rate_at_return, 1)), 0), total(%1) FROM sales_returns r ")
-                                 .arg(salesReturnMovementCostSql(QStringLiteral("r")))
+         db.customSelect(QStringLiteral("SELECT COALESCE(r.customer_id, ''), total(%2), total(%1) FROM sales_returns r ")
+                                 .arg(salesReturnMovementCostSql(QStringLiteral("r")), salesReturnAmountSql(QStringLiteral("r")))
                              + returned.where() + QStringLiteral(" GROUP BY 1"),
                          returned.variables())
              .rows) {
@@ -1035,17 +1034,17 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
     // listed invoices are not cancelled.
     QHash<QString, double> returned, cost;
     forIdChunks(db,
-                QStringLiteral("SELECT r.original_invoice_id, ri.product_id, COALESCE(SUM(ri.line_total * "
-                               "COALESCE(r.exchange_rate_at_return, 1)), 0) FROM sales_returns r CROSS JOIN sales_return_items ri "
-                               "ON ri.return_id = r.id WHERE r.tenant_id = ? AND r.status != 'cancelled' "
-                               "AND r.original_invoice_id IN (%1) GROUP BY r.original_invoice_id, ri.product_id"),
+                QStringLiteral("SELECT r.original_invoice_id, ri.product_id, total(%2) FROM sales_returns r CROSS JOIN "
+                               "sales_return_items ri ON ri.return_id = r.id WHERE r.tenant_id = ? AND r.status != 'cancelled' "
+                               "AND r.original_invoice_id IN (%1) GROUP BY r.original_invoice_id, ri.product_id")
+                    .replace(QStringLiteral("%2"), salesReturnLineAmountSql(QStringLiteral("ri"), QStringLiteral("r"))),
                 {SqlValue(tenantId)}, invoiceIds,
                 [&](const std::vector<SqlValue>& row) { returned.insert(keyOf(row[0].toText(), row[1].toText()), row[2].toReal()); });
     forIdChunks(db,
                 QStringLiteral("SELECT m.reference_id, m.product_id, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
-                               "FROM stock_movements m WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', "
-                               "'sales_return', 'return_cancel') AND m.reference_type = 'sales_invoice' AND m.reference_id IN (%1) "
-                               "GROUP BY m.reference_id, m.product_id"),
+                               "FROM stock_movements m WHERE m.tenant_id = ? AND m.movement_type IN %2 AND m.reference_type = "
+                               "'sales_invoice' AND m.reference_id IN (%1) GROUP BY m.reference_id, m.product_id")
+                    .replace(QStringLiteral("%2"), kSalesCostMovementTypes),
                 {SqlValue(tenantId)}, invoiceIds,
                 [&](const std::vector<SqlValue>& row) { cost.insert(keyOf(row[0].toText(), row[1].toText()), row[2].toReal()); });
     forIdChunks(db,

@@ -39,7 +39,7 @@ struct SalesSummaryDay {
     qint64 customers = 0; // walk-in sales of a day count as one
     double grossSales = 0;
     double discount = 0;
-    double returns = 0;
+    double returns = 0; // what came back less what exchanges handed out
     double netSales = 0;
     double tax = 0;
     double total = 0;
@@ -194,6 +194,7 @@ struct SalesByProductRow {
     double quantity = 0;
     double salesAmount = 0;
     double discount = 0;
+    // What came back less what exchanges handed out, which they sold.
     double returnedQuantity = 0;
     double returnedAmount = 0;
     double netSales = 0; // sales less line discounts and returns

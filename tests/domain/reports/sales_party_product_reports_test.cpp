@@ -327,15 +327,16 @@ TEST_F(SalesTabsTest, ByProductCountsReturnsInBaseUnitsFromTheChosenWarehouseAnd
         row.margin = salesMarginPercent(row.grossProfit, row.netSales);
         return row;
     };
-    // Both warehouses: the exchange line counts as returned; the return's stock lowers the cost.
-    const auto phoneAll = product("phone", "PH-1", "PHONE", "Phones", 3, 300, 20, 2, 190, 120);
+    // Both warehouses: the phone handed out in exchange counts against the one back, as a sale;
+    // the return's stock lowers the cost.
+    const auto phoneAll = product("phone", "PH-1", "PHONE", "Phones", 3, 300, 20, 0, -10, 120);
     // The box of twelve counts as 12 pieces beside the 24 sold.
     const auto cases = product("case", "8801", "CASE", "—", 24, 48, 0, 12, 24, 24);
     // Deleted since: known by the short form of its id.
     const auto widgetRow = product("widget-0000-1111", "00001111", "WIDGET-0000-1111", "—", 1, 20, 0, 0, 0, 4);
     const auto phoneFirst = product("phone", "PH-1", "PHONE", "Phones", 2, 200, 20, 1, 90, 60);
-    const auto phoneSecond = product("phone", "PH-1", "PHONE", "Phones", 1, 100, 0, 1, 100, 60);
-    EXPECT_DOUBLE_EQ(phoneSecond.margin, 0) << "net sales of 0";
+    // Net 200: the phone sold and the one handed out in exchange at 2.
+    const auto phoneSecond = product("phone", "PH-1", "PHONE", "Phones", 1, 100, 0, -1, -100, 60);
 
     SalesReportFilter first;
     first.warehouseId = QStringLiteral("w1");

@@ -1,6 +1,9 @@
 // Every sales tab that shows a cost or a profit takes a return's goods back with its amount, as
 // the profit and loss does, on a real encrypted business file written by the trade services.
 
+#include "database/sales_day_slice_totals.h"
+#include "database/sales_kept_totals.h"
+#include "database/sales_line_kept_totals.h"
 #include "domain/reports/inventory_report_queries.h"
 #include "domain/reports/sales_report_lines.h"
 #include "domain/reports/sales_report_queries.h"
@@ -10,6 +13,7 @@
 
 #include <QSet>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -46,6 +50,37 @@ protected:
     QString lastReturnId()
     {
         return db().salesReturns().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().id;
+    }
+
+    // The rows of a kept table with anything in them, each as text (figures to six places), in
+    // order: an emptied bucket a trigger left behind reads as no row, as after a recount.
+    QStringList keptRows(const QString& table)
+    {
+        QStringList keys;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table}).rows)
+            keys << row[0].toText();
+        const SqlResult all = db().customSelect(QStringLiteral("SELECT * FROM ") + table);
+        QStringList out;
+        for (const auto& row : all.rows) {
+            QStringList cells;
+            bool anything = false;
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                const SqlValue& value = row[c];
+                QString cell = value.isNull() ? QStringLiteral("null") : value.toText();
+                if (value.type() == SqlValue::Type::Real || value.type() == SqlValue::Type::Integer) {
+                    cell = QString::number(std::round(value.toReal() * 1e6) / 1e6 + 0.0, 'f', 6);
+                    if (cell == u"-0.000000")
+                        cell = QStringLiteral("0.000000");
+                }
+                if (!keys.contains(all.columns[c]) && !value.isNull() && cell != u"0.000000" && !cell.isEmpty())
+                    anything = true;
+                cells << all.columns[c] + u'=' + cell;
+            }
+            if (anything)
+                out << cells.join(u' ');
+        }
+        out.sort();
+        return out;
     }
 
     // The profit and loss of the whole book: revenue after returns, and cost of goods sold.
@@ -124,36 +159,48 @@ TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatements
     struct Case {
         const char* name;
         std::function<void()> act;
-        double net;  // hand sums: 500 sold less what came back
+        double net;  // hand sums: 500 sold less what came back, plus what went out in exchange
         double cost; // 4 × 40 + 2 × 30 less what came back, plus what went out in exchange
-        bool sameRevenue; // an exchange's line is counted as returned by the product tabs
     };
     const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
     const std::vector<Case> cases = {
-        {"the sale alone", [] {}, 500, 220, true},
+        {"the sale alone", [] {}, 500, 220},
         {"one of four p1 back",
          [&] {
              returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {}, QStringLiteral("credit_note"));
          },
-         400, 180, true},
+         400, 180},
         {"everything back",
          [&] {
              returns().createSaleReturn(soldId, later, {returnCostLine("p1", 4, 100), returnCostLine("p2", 2, 50)}, {},
                                           QStringLiteral("credit_note"));
          },
-         0, 0, true},
+         0, 0},
         {"a return cancelled",
          [&] {
              returns().createSaleReturn(soldId, later, {returnCostLine("p1", 2, 100)}, {}, QStringLiteral("credit_note"));
              returns().cancelReturn(lastReturnId());
          },
-         500, 220, true},
+         500, 220},
         {"one p1 back for one p2",
          [&] {
              returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p2", 1, 50)},
                                           QStringLiteral("credit_note"));
          },
-         450, 210, false},
+         450, 210},
+        {"one p2 back for one p1: the customer pays the difference",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p2", 1, 50)}, {returnCostLine("p1", 1, 100)},
+                                          QStringLiteral("credit_note"));
+         },
+         550, 230},
+        {"an exchange cancelled",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p2", 1, 50)},
+                                          QStringLiteral("credit_note"));
+             returns().cancelReturn(lastReturnId());
+         },
+         500, 220},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,10 +214,8 @@ TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatements
             SCOPED_TRACE(tab);
             SCOPED_TRACE(chosen == Chosen::nobody ? "for everybody" : chosen == Chosen::theCustomer ? "for the customer" : "for the seller");
             const TabFigures figures = read();
+            EXPECT_NEAR(figures.net, c.net, 1e-6);
             EXPECT_NEAR(figures.cost, c.cost, 1e-6);
-            if (c.sameRevenue) {
-                EXPECT_NEAR(figures.net - figures.cost, c.net - c.cost, 1e-6) << "gross profit";
-            }
         }
     }
 }
@@ -189,39 +234,33 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
         std::function<void()> act;
         ByKey products;  // the product tabs
         ByKey lines;     // the lines of the product and customer tab, by product
-        bool productNets; // an exchange's goods are counted as returned by the product tabs, and
-                          // the summary takes back the returned amount without the exchange's sale
     };
     const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
     const std::vector<Case> cases = {
         {"one of four p1 back the next day",
          [&] { returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {}, QStringLiteral("credit_note")); },
          {{"p1", {300, 120}}, {"p2", {100, 60}}},
-         {{"p1", {300, 120}}, {"p2", {100, 60}}},
-         true},
+         {{"p1", {300, 120}}, {"p2", {100, 60}}}},
         {"all p2 back",
          [&] { returns().createSaleReturn(soldId, later, {returnCostLine("p2", 2, 50)}, {}, QStringLiteral("credit_note")); },
          {{"p1", {400, 160}}, {"p2", {0, 0}}},
-         {{"p1", {400, 160}}, {"p2", {0, 0}}},
-         true},
+         {{"p1", {400, 160}}, {"p2", {0, 0}}}},
         {"a return cancelled",
          [&] {
              returns().createSaleReturn(soldId, later, {returnCostLine("p1", 2, 100)}, {}, QStringLiteral("credit_note"));
              returns().cancelReturn(lastReturnId());
          },
          {{"p1", {400, 160}}, {"p2", {100, 60}}},
-         {{"p1", {400, 160}}, {"p2", {100, 60}}},
-         true},
+         {{"p1", {400, 160}}, {"p2", {100, 60}}}},
         {"one p1 back for one p2",
          [&] {
              returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p2", 1, 50)},
                                           QStringLiteral("credit_note"));
          },
-         {{"p1", {300, 120}}, {"p2", {0, 90}}},
-         {{"p1", {300, 120}}, {"p2", {0, 90}}},
-         false},
+         {{"p1", {300, 120}}, {"p2", {150, 90}}},
+         {{"p1", {300, 120}}, {"p2", {150, 90}}}},
     };
-    const auto expectFigures = [](const char* what, const ByKey& shown, const ByKey& wanted, bool nets) {
+    const auto expectFigures = [](const char* what, const ByKey& shown, const ByKey& wanted) {
         SCOPED_TRACE(what);
         for (const auto& [key, figures] : wanted) {
             SCOPED_TRACE(key.toStdString());
@@ -232,9 +271,7 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
                 continue;
             }
             EXPECT_NEAR(found->second.cost, figures.cost, 1e-6);
-            if (nets) {
-                EXPECT_NEAR(found->second.net, figures.net, 1e-6);
-            }
+            EXPECT_NEAR(found->second.net, figures.net, 1e-6);
         }
     };
     const SalesReportFilter all;
@@ -268,9 +305,9 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
                 statements[date.toString(Qt::ISODate)] = {pl.totalRevenue(), pl.totalCogs()};
             }
             ASSERT_NEAR(statements[QStringLiteral("2026-03-01")].cost, 220, 1e-6) << "the day of the sale";
-            expectFigures("the summary's days", days, statements, c.productNets);
-            expectFigures("the product tab", products, c.products, c.productNets);
-            expectFigures("the lines", lines, c.lines, c.productNets);
+            expectFigures("the summary's days", days, statements);
+            expectFigures("the product tab", products, c.products);
+            expectFigures("the lines", lines, c.lines);
         }
     }
 }
@@ -318,6 +355,113 @@ TEST_F(SalesReturnCostTest, TheStockBalanceCountsReturnsAsItsLedgerDoesAndTheFor
     }
     EXPECT_EQ(in, 26) << "the ledger's in: the opening stock and both returns";
     EXPECT_EQ(out, 9) << "the ledger's out: the sale and the cancelled return";
+}
+
+// The figures kept by triggers for the sales tabs stay those a recount takes from the rows,
+// whatever the services write, one kind of change after another on one book.
+TEST_F(SalesReturnCostTest, TheKeptSalesFiguresEqualARecountAfterEachKindOfChange)
+{
+    const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+    QString walkInSale, partialReturn;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a sale to a walk-in", [&] { walkInSale = record(sale({line(QStringLiteral("p2"), 3, 50)}, 150)).id; }},
+        {"a partial return",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {}, QStringLiteral("credit_note"));
+             partialReturn = lastReturnId();
+         }},
+        {"an exchange",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p2", 1, 50)}, {returnCostLine("p1", 2, 100)},
+                                          QStringLiteral("credit_note"));
+         }},
+        {"the exchange cancelled", [&] { returns().cancelReturn(lastReturnId()); }},
+        {"a sale cancelled", [&] { returns().cancelSale(walkInSale); }},
+        {"a return taken away, as a peer's delete does",
+         [&] {
+             db().transaction([&] {
+                 db().salesReturnItems().deleteWhere(QStringLiteral("\"return_id\" = ?"), {partialReturn});
+                 db().salesReturns().deleteWhere(QStringLiteral("\"id\" = ?"), {partialReturn});
+             });
+         }},
+    };
+    const QStringList tables{kSalesDaySliceTotalsTable, kSalesDaySliceSumsTable, kSalesLinePairsTable,    kSalesLineTotalsTable,
+                             kSalesInvoiceFiguresTable, kSalesProductTotalsTable, kSalesCustomerTotalsTable};
+    for (const auto& [change, act] : changes) {
+        SCOPED_TRACE(change);
+        act();
+        std::vector<QStringList> kept;
+        for (const QString& table : tables)
+            kept.push_back(keptRows(table));
+        ensureSalesDaySliceTotals(db(), true);
+        ensureSalesLineKeptTotals(db(), true);
+        ensureSalesProductTotals(db(), true);
+        ensureSalesCustomerTotals(db(), true);
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            SCOPED_TRACE(tables[t].toStdString());
+            EXPECT_FALSE(kept[t].isEmpty());
+            EXPECT_EQ(kept[t], keptRows(tables[t]));
+        }
+        // And the tabs read from them as from the rows.
+        const SalesSummary summary = loadSalesSummary(db(), tenant, {});
+        const SalesSummary rows = loadSalesSummaryFromRows(db(), tenant, {});
+        ASSERT_EQ(summary.days.size(), rows.days.size());
+        for (std::size_t d = 0; d < rows.days.size(); ++d) {
+            EXPECT_EQ(summary.days[d].day, rows.days[d].day);
+            EXPECT_NEAR(summary.days[d].returns, rows.days[d].returns, 1e-6);
+            EXPECT_NEAR(summary.days[d].netSales, rows.days[d].netSales, 1e-6);
+            EXPECT_NEAR(summary.days[d].costOfSales, rows.days[d].costOfSales, 1e-6);
+        }
+    }
+    // At the end the customer's sale stands whole (its return taken away, its exchange cancelled)
+    // and the walk-in sale is cancelled.
+    EXPECT_NEAR(loadSalesSummary(db(), tenant, {}).totals.netSales, 500, 1e-6);
+}
+
+// A file whose kept figures were written by triggers that took an exchange's whole returned
+// amount off is counted again at its open, and reads the exchange as the statements do.
+TEST_F(SalesReturnCostTest, AFileKeptByTheEarlierRuleCountsItsReturnsAgainAtItsOpen)
+{
+    // Today's trigger texts put back in the earlier rule's words, as such a file stores them.
+    const std::vector<std::pair<QString, QString>> earlier = {
+        {salesReturnAmountSql(QStringLiteral("NEW")), QStringLiteral("coalesce(NEW.returned_total * coalesce(NEW.exchange_rate_at_return, 1), 0)")},
+        {salesReturnAmountSql(QStringLiteral("OLD")), QStringLiteral("coalesce(OLD.returned_total * coalesce(OLD.exchange_rate_at_return, 1), 0)")},
+        {salesReturnAmountSql(QStringLiteral("r")), QStringLiteral("coalesce(r.returned_total * coalesce(r.exchange_rate_at_return, 1), 0)")},
+        {salesReturnLineAmountSql(QStringLiteral("ri"), QStringLiteral("r")), QStringLiteral("ri.line_total * coalesce(r.exchange_rate_at_return, 1)")},
+    };
+    int rewritten = 0;
+    db().transaction([&] {
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'")).rows) {
+            QString text = row[1].toText();
+            for (const auto& [today, before] : earlier)
+                text.replace(today, before);
+            if (text == row[1].toText())
+                continue;
+            db().customStatement(QStringLiteral("DROP TRIGGER ") + row[0].toText());
+            db().customStatement(text);
+            ++rewritten;
+        }
+    });
+    ASSERT_GT(rewritten, 0);
+    const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+    returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p2", 1, 50)},
+                                 QStringLiteral("credit_note"));
+    // The summary's days and the lines' pages, both read from kept figures.
+    const auto expectNet = [this](double summary, double lines, const char* why) {
+        SCOPED_TRACE(why);
+        const SalesReportFilter all;
+        double shown = 0;
+        for (const SalesLineReportRow& row : loadSalesLinePage(db(), tenant, all, QStringLiteral("Walk-in"), SalesLinePageRequest{.limit = 50}))
+            shown += row.netSales;
+        EXPECT_NEAR(loadSalesSummary(db(), tenant, all).totals.netSales, summary, 1e-6) << "the summary";
+        EXPECT_NEAR(shown, lines, 1e-6) << "the lines";
+    };
+    // The summary took the whole 100 back, the lines the exchanged p2 as returned too.
+    expectNet(400, 350, "the earlier triggers");
+    reopen();
+    expectNet(450, 450, "counted again at the open");
+    returns().cancelReturn(lastReturnId());
+    expectNet(500, 500, "today's triggers keep it after the open");
 }
 
 } // namespace
