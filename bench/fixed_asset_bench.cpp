@@ -80,8 +80,10 @@ void addRegister(AppDatabase& db, const QString& tenant)
                                                 .depreciationMethod = QString(AssetDepreciationMethod::straightLine),
                                                 .usefulLifeMonths = 36 + (i % 5) * 12}));
         }
-        db.customStatement(QStringLiteral("UPDATE fixed_assets SET status = 'active' WHERE tenant_id = ?"), {tenant},
-                           {QStringLiteral("fixed_assets")});
+        // Registered a day before: the audit trail then meets each asset as an old record, however
+        // long the setup took (an asset made within the minute is audited as a fresh one).
+        db.customStatement(QStringLiteral("UPDATE fixed_assets SET status = 'active', created_at = created_at - 86400 WHERE tenant_id = ?"),
+                           {tenant}, {QStringLiteral("fixed_assets")});
     });
     db.transaction([&] {
         int voucherNo = 0;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/audit_look_ahead.h"
 #include "database/sync_payloads.h"
 
 #include <QMutex>
@@ -38,6 +39,41 @@ void setAuditRecorderHook(AuditRecorderHook hook, AuditedTableTest records)
 {
     installHook(std::move(hook));
     installHook(std::move(records));
+}
+
+void setAuditLookAheadHook(AuditLookAheadHook hook)
+{
+    installHook(std::move(hook));
+}
+
+AuditLookAhead::AuditLookAhead(AppDatabase& db, const QString& entityTable, const QStringList& recordIds)
+    : m_db(db)
+    , m_table(entityTable)
+{
+    const auto hook = currentHook<AuditLookAheadHook>();
+    if (!hook || !currentHook<AuditRecorderHook>() || recordIds.isEmpty())
+        return;
+    if (const auto records = currentHook<AuditedTableTest>(); records && !records(entityTable))
+        return;
+    m_told = true;
+    try {
+        hook(db, entityTable, recordIds);
+    } catch (const std::exception& error) {
+        // Each change then reads for itself.
+        logDebug("Audit", QStringLiteral("could not read ahead %1: %2").arg(entityTable, QString::fromUtf8(error.what())));
+    }
+}
+
+AuditLookAhead::~AuditLookAhead()
+{
+    if (!m_told)
+        return;
+    if (const auto hook = currentHook<AuditLookAheadHook>()) {
+        try {
+            hook(m_db, m_table, {});
+        } catch (...) {
+        }
+    }
 }
 
 namespace {

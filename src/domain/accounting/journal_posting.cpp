@@ -94,6 +94,52 @@ void requireBalanced(const JournalEntryWrite& entry)
         throw UnbalancedJournalEntryException(debits, credits);
 }
 
+template <typename T>
+SqlValue valueOrNull(const std::optional<T>& value)
+{
+    return value ? SqlValue(*value) : SqlValue();
+}
+
+// The lines in as few statements as their count allows (a statement a line made a long entry
+// cost a round through the engine each), in their order, so their row ids keep it.
+void insertJournalLines(AppDatabase& db, const QString& entryId, const std::vector<JournalLineWrite>& lines)
+{
+    constexpr size_t kColumns = 9;
+    // Powers of two up to 64 rows: few statement texts, far under the engine's bound-value limit.
+    constexpr size_t kMostRows = 64;
+    static const QString head = QStringLiteral(
+        "INSERT INTO \"journal_lines\" (\"id\", \"journal_entry_id\", \"coa_account_id\", \"debit\", \"credit\", "
+        "\"description\", \"currency_id\", \"exchange_rate_at_entry\", \"original_amount\") VALUES ");
+    static const QString marks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QSet<QString> touched{QStringLiteral("journal_lines")};
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t count = 1;
+        while (count * 2 <= std::min(lines.size() - at, kMostRows))
+            count *= 2;
+        QString sql = head;
+        SqlArgs args;
+        args.reserve(count * kColumns);
+        for (size_t k = 0; k < count; ++k) {
+            const JournalLineWrite& line = lines[at + k];
+            if (k)
+                sql += QStringLiteral(", ");
+            sql += marks;
+            args.push_back(AppDatabase::newId());
+            args.push_back(entryId);
+            args.push_back(line.coaAccountId);
+            args.push_back(line.debit);
+            args.push_back(line.credit);
+            args.push_back(valueOrNull(line.description));
+            args.push_back(valueOrNull(line.currencyId));
+            args.push_back(valueOrNull(line.rate));
+            args.push_back(valueOrNull(line.originalAmount));
+        }
+        db.customStatement(sql, args, touched);
+        at += count;
+    }
+}
+
 // Writes the entry and its lines, then queues the payload from what was written: reading it
 // back would cost a look-up per line for nothing.
 QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts accounts)
@@ -139,18 +185,8 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     }
     std::vector<JournalLine> queued;
     queued.reserve(write.lines.size());
+    insertJournalLines(db, entryId, write.lines);
     for (const JournalLineWrite& line : write.lines) {
-        JournalLinesCompanion row;
-        row.id = AppDatabase::newId();
-        row.journalEntryId = entryId;
-        row.coaAccountId = line.coaAccountId;
-        row.debit = line.debit;
-        row.credit = line.credit;
-        row.description = line.description;
-        row.currencyId = line.currencyId;
-        row.exchangeRateAtEntry = line.rate;
-        row.originalAmount = line.originalAmount;
-        db.journalLines().insert(row);
         JournalLine sent;
         sent.coaAccountId = line.coaAccountId;
         sent.debit = line.debit;

@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/audit_look_ahead.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/assets/fixed_asset_service.h"
@@ -75,9 +76,12 @@ QHash<QString, FixedAsset> tenantAssetsById(AppDatabase& db, const QString& tena
     return byId;
 }
 
-FixedAsset changeAsset(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change)
+namespace {
+
+// Writes the change with updated_at at stamp; answers the row read with the change laid over it.
+FixedAsset writeAssetChange(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change, const QDateTime& stamp)
 {
-    change.updatedAt = assetStampNow();
+    change.updatedAt = stamp;
     db.fixedAssets().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {standing.id, standing.tenantId});
     FixedAsset now = standing;
     now.updatedAt = change.updatedAt.value();
@@ -89,8 +93,32 @@ FixedAsset changeAsset(AppDatabase& db, const FixedAsset& standing, FixedAssetsC
         now.status = change.status.value();
     if (change.disposedDate.present())
         now.disposedDate = change.disposedDate.value();
+    return now;
+}
+
+} // namespace
+
+FixedAsset changeAsset(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change)
+{
+    const FixedAsset now = writeAssetChange(db, standing, std::move(change), assetStampNow());
     queueSyncRecord(db, QStringLiteral("update"), syncPayload(now), now.id, QStringLiteral("fixed_assets"), now.tenantId);
     return now;
+}
+
+void changeAssets(AppDatabase& db, std::vector<AssetChange> changes)
+{
+    const QDateTime stamp = assetStampNow();
+    std::vector<FixedAsset> written;
+    written.reserve(changes.size());
+    QStringList ids;
+    ids.reserve(qsizetype(changes.size()));
+    for (AssetChange& each : changes) {
+        written.push_back(writeAssetChange(db, each.standing, std::move(each.change), stamp));
+        ids.append(each.standing.id);
+    }
+    const AuditLookAhead ahead(db, QStringLiteral("fixed_assets"), ids);
+    for (const FixedAsset& now : written)
+        queueSyncRecord(db, QStringLiteral("update"), syncPayload(now), now.id, QStringLiteral("fixed_assets"), now.tenantId);
 }
 
 std::optional<QString> writeAssetJournal(AppDatabase& db, const QString& tenantId, const QString& referenceType,

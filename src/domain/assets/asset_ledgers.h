@@ -48,6 +48,16 @@ QHash<QString, FixedAsset> tenantAssetsById(AppDatabase& db, const QString& tena
 // the change laid over it, so nothing is read back. Answers the asset as it now stands.
 FixedAsset changeAsset(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change);
 
+// An asset read in this transaction and the change a document makes to it.
+struct AssetChange {
+    FixedAsset standing;
+    FixedAssetsCompanion change;
+};
+// Each change written as changeAsset writes it, then the assets queued in their order, the audit
+// trail reading all of them at once (a read each made a long voucher's trail its dearest part).
+// Answers nothing: no caller needs the assets again.
+void changeAssets(AppDatabase& db, std::vector<AssetChange> changes);
+
 // A document's journal: its lines that are something in cents, written through the journal
 // writer. None when no line is left.
 std::optional<QString> writeAssetJournal(AppDatabase& db, const QString& tenantId, const QString& referenceType,

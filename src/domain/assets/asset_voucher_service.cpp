@@ -214,7 +214,7 @@ QHash<QString, FixedAsset> AssetVoucherService::checkLines(const QString& type, 
     return assets;
 }
 
-QString AssetVoucherService::saveDraft(const Draft& draft, bool checkedForPosting)
+AssetVoucherService::Stored AssetVoucherService::saveDraft(const Draft& draft, bool checkedForPosting)
 {
     std::optional<AssetVoucher> existing;
     if (draft.id && !draft.id->isEmpty())
@@ -268,8 +268,10 @@ QString AssetVoucherService::saveDraft(const Draft& draft, bool checkedForPostin
         // One statement for all the lines; the reads below name the table and see them.
         m_db.assetVoucherLines().insertAtCommit(row);
     }
-    queueVoucher(id, existing ? QStringLiteral("update") : QStringLiteral("create"));
-    return id;
+    std::optional<Stored> stored = queueVoucher(id, existing ? QStringLiteral("update") : QStringLiteral("create"));
+    if (!stored)
+        throw AssetVoucherException(QStringLiteral("voucherNotFound"));
+    return std::move(*stored);
 }
 
 QString AssetVoucherService::saveAcquisition(const AssetVoucherInput& input)
@@ -320,9 +322,10 @@ QString AssetVoucherService::saveAndPost(const Draft& draft, bool post)
 {
     // A posting refused straight after the save takes the save back with it: nothing half-written.
     return m_db.transaction([&] {
-        const QString id = saveDraft(draft, post);
+        Stored saved = saveDraft(draft, post);
+        const QString id = saved.voucher.id;
         if (post)
-            this->post(id);
+            this->post(id, std::move(saved));
         return id;
     });
 }
@@ -332,15 +335,17 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
     m_db.transaction([&] { post(voucherId); });
 }
 
-void AssetVoucherService::post(const QString& voucherId)
+void AssetVoucherService::post(const QString& voucherId, std::optional<Stored> saved)
 {
-    const std::optional<AssetVoucher> voucher = m_db.assetVouchers().selectOne(
-        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"), .args = {voucherId, m_tenantId}});
+    std::optional<AssetVoucher> voucher = saved ? std::optional<AssetVoucher>(std::move(saved->voucher))
+                                                : m_db.assetVouchers().selectOne(Query{
+                                                      .where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"),
+                                                      .args = {voucherId, m_tenantId}});
     if (!voucher)
         throw AssetVoucherException(QStringLiteral("voucherNotFound"));
     if (voucher->status == AssetDocumentStatus::posted)
         throw AssetVoucherException(QStringLiteral("voucherAlreadyPosted"));
-    const std::vector<AssetVoucherLine> lines = linesOf(voucherId);
+    std::vector<AssetVoucherLine> lines = saved ? std::move(saved->lines) : linesOf(voucherId);
     if (lines.empty())
         throw AssetVoucherException(QStringLiteral("voucherNeedsALine"));
     assertPeriodOpen(m_db, m_tenantId, voucher->voucherDate);
@@ -353,6 +358,8 @@ void AssetVoucherService::post(const QString& voucherId)
     const QString description = journalDescription(*voucher);
     AssetLedgers ledgers(m_db, m_tenantId);
     std::vector<JournalLineWrite> journal;
+    std::vector<AssetChange> changes;
+    changes.reserve(lines.size());
     double total = 0.0;
     AssetVouchersCompanion posted;
     if (voucher->voucherType == AssetVoucherType::depreciation) {
@@ -365,7 +372,7 @@ void AssetVoucherService::post(const QString& voucherId)
                 {.coaAccountId = ledgers.of(asset, AssetLedger::accumulated).id, .credit = line.amount});
             FixedAssetsCompanion change;
             change.accumulatedDepreciation = roundMoney(asset.accumulatedDepreciation + line.amount);
-            changeAsset(m_db, asset, change);
+            changes.push_back({asset, std::move(change)});
             total += line.amount;
         }
         if (!(roundMoney(total) > 0.0))
@@ -373,7 +380,7 @@ void AssetVoucherService::post(const QString& voucherId)
     } else if (voucher->voucherType == AssetVoucherType::disposal) {
         const std::optional<CoaAccount> receipt = tenantCoaAccount(m_db, m_tenantId, voucher->counterAccountId);
         double bookTotal = 0.0;
-        for (const AssetVoucherLine& line : lines) {
+        for (AssetVoucherLine& line : lines) {
             const FixedAsset& asset = assets[line.assetId];
             const double cost = roundMoney(asset.originalCost);
             const double accumulated = roundMoney(asset.accumulatedDepreciation);
@@ -387,10 +394,12 @@ void AssetVoucherService::post(const QString& voucherId)
             atPost.bookValue = bookValue;
             atPost.accumulatedAtPost = accumulated;
             m_db.assetVoucherLines().update(atPost, QStringLiteral("\"id\" = ?"), {line.id});
+            line.bookValue = bookValue;
+            line.accumulatedAtPost = accumulated;
             FixedAssetsCompanion change;
             change.status = QString(AssetStatus::disposed);
             change.disposedDate = std::optional<QDateTime>(voucher->voucherDate);
-            changeAsset(m_db, asset, change);
+            changes.push_back({asset, std::move(change)});
             bookTotal += bookValue;
             total += proceeds;
         }
@@ -417,7 +426,7 @@ void AssetVoucherService::post(const QString& voucherId)
         const std::optional<CoaAccount> payment = tenantCoaAccount(m_db, m_tenantId, voucher->counterAccountId);
         if (!payment)
             throw AssetVoucherException(QStringLiteral("voucherNeedsPaymentLedger"));
-        for (const AssetVoucherLine& line : lines) {
+        for (AssetVoucherLine& line : lines) {
             const FixedAsset& asset = assets[line.assetId];
             const double amount = line.amount > 0.0 ? line.amount : roundMoney(asset.originalCost);
             if (!(amount > 0.0))
@@ -430,10 +439,13 @@ void AssetVoucherService::post(const QString& voucherId)
             atPost.bookValue = asset.originalCost;
             atPost.accumulatedAtPost = asset.accumulatedDepreciation;
             m_db.assetVoucherLines().update(atPost, QStringLiteral("\"id\" = ?"), {line.id});
+            line.amount = amount;
+            line.bookValue = asset.originalCost;
+            line.accumulatedAtPost = asset.accumulatedDepreciation;
             FixedAssetsCompanion change;
             change.originalCost = amount;
             change.status = QString(AssetStatus::active);
-            changeAsset(m_db, asset, change);
+            changes.push_back({asset, std::move(change)});
             total += amount;
         }
         total = roundMoney(total);
@@ -442,6 +454,7 @@ void AssetVoucherService::post(const QString& voucherId)
         journal.push_back({.coaAccountId = payment->id, .credit = total});
     }
 
+    changeAssets(m_db, std::move(changes));
     const std::optional<QString> entryId = writeAssetJournal(m_db, m_tenantId, assetVoucherReferenceType(voucher->voucherType),
                                                              voucher->id, description, voucher->voucherDate, std::move(journal));
     posted.status = QString(AssetDocumentStatus::posted);
@@ -449,7 +462,15 @@ void AssetVoucherService::post(const QString& voucherId)
     posted.totalAmount = roundMoney(total);
     posted.updatedAt = assetStampNow();
     m_db.assetVouchers().update(posted, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {voucherId, m_tenantId});
-    queueVoucher(voucherId, QStringLiteral("update"));
+    // Queued as it now stands: the row and lines read above with what the posting wrote laid over.
+    AssetVoucher now = std::move(*voucher);
+    now.status = posted.status.value();
+    now.journalEntryId = entryId;
+    now.totalAmount = posted.totalAmount.value();
+    now.updatedAt = posted.updatedAt.value();
+    if (posted.gainLossAmount.present())
+        now.gainLossAmount = posted.gainLossAmount.value();
+    queueVoucher(Stored{std::move(now), std::move(lines)}, QStringLiteral("update"));
 }
 
 void AssetVoucherService::remove(const QString& voucherId)
@@ -490,6 +511,7 @@ void AssetVoucherService::remove(const QString& voucherId)
             for (const AssetVoucherLine& line : lines)
                 ids.append(line.assetId);
             const QHash<QString, FixedAsset> assets = tenantAssetsById(m_db, m_tenantId, ids);
+            std::vector<AssetChange> changes;
             for (const AssetVoucherLine& line : lines) {
                 const auto asset = assets.constFind(line.assetId);
                 if (asset == assets.cend())
@@ -507,8 +529,9 @@ void AssetVoucherService::remove(const QString& voucherId)
                     change.status = QString(AssetStatus::registered);
                     change.originalCost = line.bookValue;
                 }
-                changeAsset(m_db, *asset, change);
+                changes.push_back({*asset, std::move(change)});
             }
+            changeAssets(m_db, std::move(changes));
             removeJournalEntriesOf(m_db, m_tenantId, assetVoucherReferenceType(voucher->voucherType), voucherId);
         }
         AssetVouchersCompanion gone;
@@ -519,11 +542,19 @@ void AssetVoucherService::remove(const QString& voucherId)
     });
 }
 
-void AssetVoucherService::queueVoucher(const QString& id, const QString& operation)
+std::optional<AssetVoucherService::Stored> AssetVoucherService::queueVoucher(const QString& id, const QString& operation)
 {
-    const auto voucher = m_db.assetVouchers().selectOne(
+    auto voucher = m_db.assetVouchers().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {id, m_tenantId}});
     if (!voucher)
-        return;
-    queueSyncRecord(m_db, operation, syncPayload(*voucher, linesOf(id)), id, QStringLiteral("asset_vouchers"), m_tenantId);
+        return std::nullopt;
+    Stored stored{std::move(*voucher), linesOf(id)};
+    queueVoucher(stored, operation);
+    return stored;
+}
+
+void AssetVoucherService::queueVoucher(const Stored& stored, const QString& operation)
+{
+    queueSyncRecord(m_db, operation, syncPayload(stored.voucher, stored.lines), stored.voucher.id, QStringLiteral("asset_vouchers"),
+                    m_tenantId);
 }

@@ -100,15 +100,23 @@ private:
         QString narration;
         std::vector<DraftLine> lines;
     };
+    // A voucher and its lines as stored.
+    struct Stored {
+        AssetVoucher voucher;
+        std::vector<AssetVoucherLine> lines;
+    };
     // Each inside the caller's transaction: a savepoint of their own would make the engine walk
-    // every page written since at each later statement of a long voucher.
-    QString saveDraft(const Draft& draft, bool checkedForPosting);
-    void post(const QString& voucherId);
+    // every page written since at each later statement of a long voucher. The save answers the
+    // draft as it stored it, which a posting in the same transaction takes instead of reading.
+    Stored saveDraft(const Draft& draft, bool checkedForPosting);
+    void post(const QString& voucherId, std::optional<Stored> saved = std::nullopt);
     QString saveAndPost(const Draft& draft, bool post);
     // Refuses what the lines may not do; answers their assets as they stand, read once.
     QHash<QString, FixedAsset> checkLines(const QString& type, const std::optional<QString>& counterAccountId,
                                           const std::vector<DraftLine>& lines, bool forPosting);
-    void queueVoucher(const QString& id, const QString& operation);
+    // Reads the voucher and its lines back and queues them; answers what it read.
+    std::optional<Stored> queueVoucher(const QString& id, const QString& operation);
+    void queueVoucher(const Stored& stored, const QString& operation);
 
     AppDatabase& m_db;
     QString m_tenantId;

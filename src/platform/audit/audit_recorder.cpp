@@ -2,11 +2,14 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/audit_look_ahead.h"
 #include "database/audit_secret_changes.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_context.h"
 
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -274,11 +277,92 @@ OrderedJson imageOf(const SqlResult& result, size_t first)
     return OrderedJson::object(std::move(members));
 }
 
+// The latest entry in the five leading columns of a row, when there is one.
+std::optional<PreviousEntry> previousEntryOf(const std::vector<SqlValue>& row)
+{
+    if (row[0].isNull())
+        return std::nullopt;
+    PreviousEntry entry;
+    entry.id = row[0].toText();
+    entry.action = row[1].toText();
+    if (!row[2].isNull())
+        entry.userId = row[2].toText();
+    entry.occurredAt = row[3].toInt();
+    entry.image = row[4].isNull() ? decodeImage(std::nullopt) : decodeImageKept(row[4].toText());
+    return entry;
+}
+
+// What a look-ahead read of several records of one table in one transaction, until its scope
+// ends or each record's next change takes its own.
+struct LookAhead {
+    const AppDatabase* db = nullptr;
+    qint64 serial = 0;
+    const WatchedTable* table = nullptr;
+    QHash<QString, RecordNow> records;
+};
+
+LookAhead& lookAhead()
+{
+    thread_local LookAhead kept;
+    return kept;
+}
+
+// The rows of the ids and the latest entry of each, in one read, as readRecord reads one.
+void readAhead(AppDatabase& db, const QString& tableName, const QStringList& ids)
+{
+    LookAhead& ahead = lookAhead();
+    ahead = LookAhead{};
+    const WatchedTable* table = findWatched(tableName);
+    // A journal entry's image carries its lines, read apart.
+    if (ids.isEmpty() || !table || qstrcmp(table->table, "journal_entries") == 0)
+        return;
+    const QString wanted = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT p.\"id\", p.\"action\", p.\"user_id\", p.\"occurred_at\", p.\"snapshot\", r.* "
+                       "FROM json_each(?) AS j JOIN \"%1\" AS r ON r.\"id\" = j.value LEFT JOIN audit_logs AS p ON p.rowid = "
+                       "(SELECT a.rowid FROM audit_logs AS a WHERE a.\"entity_table\" = ? AND a.\"record_id\" = r.\"id\" "
+                       "ORDER BY a.\"occurred_at\" DESC, a.rowid DESC LIMIT 1)")
+            .arg(QLatin1StringView(table->table)),
+        {wanted, tableName});
+    constexpr size_t first = 5;
+    for (size_t i = 0; i < result.rows.size(); ++i) {
+        const auto& row = result.rows[i];
+        OrderedJson::Object members;
+        members.reserve(row.size() - std::min(first, row.size()));
+        for (size_t c = first; c < row.size(); ++c)
+            members.emplace_back(result.columns[static_cast<qsizetype>(c)], fromSql(row[c]));
+        RecordNow now;
+        now.previous = previousEntryOf(row);
+        now.image = AuditRecorder::clean(OrderedJson::object(std::move(members)));
+        ahead.records.insert(row[first].toText(), std::move(now));
+    }
+    ahead.db = &db;
+    ahead.serial = db.executor().transactionSerial();
+    ahead.table = table;
+}
+
+// What the look-ahead read of the record, once; nothing when it read nothing of it.
+std::optional<RecordNow> takeReadAhead(AppDatabase& db, const WatchedTable& table, const QString& recordId)
+{
+    LookAhead& ahead = lookAhead();
+    if (ahead.table != &table || ahead.db != &db || ahead.serial != db.executor().transactionSerial())
+        return std::nullopt;
+    const auto found = ahead.records.find(recordId);
+    if (found == ahead.records.end())
+        return std::nullopt;
+    RecordNow now = std::move(*found);
+    ahead.records.erase(found);
+    return now;
+}
+
 // The record as it stands and, unless the trail cannot have met it, its latest entry: one read,
-// or none when the writer holds both.
+// or none when the writer holds both or a look-ahead read them.
 RecordNow readRecord(AppDatabase& db, const WatchedTable& table, const QString& recordId, const AuditKnown* known,
                      bool withPrevious)
 {
+    if (withPrevious && !known)
+        if (std::optional<RecordNow> ahead = takeReadAhead(db, table, recordId))
+            return std::move(*ahead);
     const RecordReadTexts& texts = recordReadTexts(table);
     const SqlResult* stored = known ? known->storedRow : nullptr;
     SqlResult result;
@@ -288,19 +372,8 @@ RecordNow readRecord(AppDatabase& db, const WatchedTable& table, const QString& 
     else if (!stored)
         result = db.customSelect(texts.row, {recordId});
     RecordNow now;
-    if (withPrevious && !result.empty()) {
-        const auto& row = result.rows.front();
-        if (!row[0].isNull()) {
-            PreviousEntry entry;
-            entry.id = row[0].toText();
-            entry.action = row[1].toText();
-            if (!row[2].isNull())
-                entry.userId = row[2].toText();
-            entry.occurredAt = row[3].toInt();
-            entry.image = row[4].isNull() ? decodeImage(std::nullopt) : decodeImageKept(row[4].toText());
-            now.previous = std::move(entry);
-        }
-    }
+    if (withPrevious && !result.empty())
+        now.previous = previousEntryOf(result.rows.front());
     OrderedJson image;
     if (stored) {
         if (stored->empty())
@@ -711,5 +784,6 @@ void installAuditTrail()
                                   change.known);
         },
         [](const QString& table) { return findWatched(table) != nullptr; });
+    setAuditLookAheadHook(readAhead);
     AuditContext::followOpenBusiness();
 }

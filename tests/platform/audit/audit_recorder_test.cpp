@@ -1,3 +1,4 @@
+#include "database/audit_look_ahead.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 #include "platform/audit/audit_context.h"
@@ -761,6 +762,106 @@ TEST_F(AuditStories, AnEntryTheFileRefusesLeavesTheChangeItsOutboxRowAndNoHalfOf
         EXPECT_EQ(entries().size(), c.entriesLeft);
         EXPECT_EQ(auditOutbox(), c.auditOutboxLeft);
     }
+}
+
+// Several products changed by one write and queued inside one look-ahead leave the entries the
+// same changes leave when each reads for itself: a product with an earlier entry, one created
+// moments ago by the same user (its create refreshed), one the trail never met, one changed twice
+// in the scope and one whose row is gone. Each story runs on its own ids, with and without it.
+TEST_F(AuditTrailTest, ChangesQueuedInsideALookAheadLeaveTheEntriesEachWouldLeaveAlone)
+{
+    const auto tell = [&](const QString& prefix, bool ahead) {
+        const auto id = [&](const char* name) { return prefix + QLatin1String(name); };
+        const auto create = [&](const char* name, bool audit) {
+            // Stamped by the test's clock, so the two runs' images agree to the second.
+            const qint64 stamp = now.toSecsSinceEpoch();
+            save(QStringLiteral("create"), QStringLiteral("products"), id(name),
+                 {{QStringLiteral("name_en"), name}, {QStringLiteral("created_at"), stamp}, {QStringLiteral("updated_at"), stamp}},
+                 audit);
+        };
+        create("old", true);
+        create("unmet", false);
+        create("twice", true);
+        create("gone", true);
+        advance(30);
+        create("fresh", true);
+        advance(5);
+        const QStringList order{id("old"), id("fresh"), id("unmet"), id("twice"), id("twice"), id("gone")};
+        db().transaction([&] {
+            for (const QString& each : order)
+                db().customStatement(QStringLiteral("UPDATE products SET name_en = name_en || '+' WHERE id = ?"), {each},
+                                     {QStringLiteral("products")});
+            db().customStatement(QStringLiteral("DELETE FROM products WHERE id = ?"), {id("gone")}, {QStringLiteral("products")});
+            std::optional<AuditLookAhead> scope;
+            if (ahead)
+                scope.emplace(db(), QStringLiteral("products"), order);
+            for (const QString& each : order) {
+                OrderedJson payload = OrderedJson::object();
+                payload.set(QStringLiteral("id"), each);
+                payload.set(QStringLiteral("name_en"), QStringLiteral("changed"));
+                queueSyncRecord(db(), QStringLiteral("update"), payload, each, QStringLiteral("products"), tenantId);
+            }
+        });
+        std::vector<std::string> told;
+        for (const AuditLog& entry : entries()) {
+            if (!entry.recordId.startsWith(prefix))
+                continue;
+            const QString image = entry.snapshot.value_or(QString()).replace(prefix, QStringLiteral("*"));
+            told.push_back(entry.recordId.mid(prefix.size()).toStdString() + " " + summary(entry) + " " + image.toStdString()
+                           + " " + std::to_string(entry.occurredAt.toSecsSinceEpoch()));
+        }
+        return told;
+    };
+    const std::vector<std::string> alone = tell(QStringLiteral("a-"), false);
+    now = now.addSecs(-35);
+    const std::vector<std::string> ahead = tell(QStringLiteral("b-"), true);
+    EXPECT_EQ(ahead, alone);
+    // The stories ran as told: the twice-queued product has one update, its second change finding
+    // nothing new since the first (a second served from what was read ahead would write another).
+    EXPECT_EQ(std::count_if(alone.begin(), alone.end(), [](const std::string& e) { return e.rfind("twice update", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(alone.begin(), alone.end(), [](const std::string& e) { return e.rfind("fresh create", 0) == 0; }), 1);
+}
+
+// What the look-ahead read is what the change is told: a row written again inside the scope,
+// against its rule, still shows as it stood when the scope began; a second change of the record
+// and any change after the scope read for themselves.
+TEST_F(AuditTrailTest, ALookAheadServesEachRecordOnceAndOnlyInsideItsScope)
+{
+    save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"), {{QStringLiteral("name_en"), "Tea"}});
+    advance(30);
+    const auto queue = [&] {
+        OrderedJson payload = OrderedJson::object();
+        payload.set(QStringLiteral("id"), QStringLiteral("p1"));
+        queueSyncRecord(db(), QStringLiteral("update"), payload, QStringLiteral("p1"), QStringLiteral("products"), tenantId);
+    };
+    const auto rename = [&](const char* name) {
+        db().customStatement(QStringLiteral("UPDATE products SET name_en = ? WHERE id = 'p1'"), {QString::fromLatin1(name)},
+                             {QStringLiteral("products")});
+    };
+    db().transaction([&] {
+        rename("Green tea");
+        const AuditLookAhead scope(db(), QStringLiteral("products"), {QStringLiteral("p1")});
+        rename("Black tea");
+        queue();
+        advance(30);
+        queue();
+    });
+    advance(30);
+    db().transaction([&] {
+        {
+            const AuditLookAhead scope(db(), QStringLiteral("products"), {QStringLiteral("p1")});
+        }
+        rename("White tea");
+        queue();
+    });
+    std::vector<std::string> told;
+    for (const AuditLog& entry : entries())
+        told.push_back(summary(entry));
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "create|-|-|Tea",
+                        R"(update|[{"f":"name_en","o":"Tea","n":"Green tea"}]|name_en: Tea → Green tea|Green tea)",
+                        R"(update|[{"f":"name_en","o":"Green tea","n":"Black tea"}]|name_en: Green tea → Black tea|Black tea)",
+                        R"(update|[{"f":"name_en","o":"Black tea","n":"White tea"}]|name_en: Black tea → White tea|White tea)"}));
 }
 
 } // namespace audit_recorder_test

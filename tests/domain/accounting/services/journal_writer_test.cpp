@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <functional>
 #include <limits>
@@ -322,6 +323,52 @@ TEST_F(JournalWriterTest, LinesAreStoredInCentsAndTheEntryKeptBalanced)
                                         tenant}),
               std::nullopt);
     EXPECT_EQ(fingerprint(), before);
+}
+
+// A long entry goes in a run of lines a statement: every line lands once, in its order, with what
+// it carried (its description, or a currency with its rate and amount in it, or none of them);
+// the counts straddle the runs' sizes.
+TEST_F(JournalWriterTest, ALongEntryKeepsEveryLineInItsOrderWithWhatItCarried)
+{
+    const QString accounts[] = {coaOf(customer), coaOf(vendor), coaOf(bank)};
+    for (const int count : {1, 2, 63, 64, 65, 130}) {
+        SCOPED_TRACE(count);
+        std::vector<JournalLineWrite> lines;
+        double total = 0.0;
+        for (int i = 0; i < count; ++i) {
+            JournalLineWrite line{.coaAccountId = accounts[i % 3], .debit = 70.0 * (i + 1)};
+            if (i % 3 == 1) {
+                line.currencyId = usd;
+                line.rate = 70.0;
+                line.originalAmount = double(i + 1);
+            } else if (i % 3 == 2) {
+                line.description = QStringLiteral("line %1").arg(i);
+            }
+            total += line.debit;
+            lines.push_back(line);
+        }
+        lines.push_back({.coaAccountId = cash, .credit = total, .description = QStringLiteral("paid")});
+        const QString id = db().transaction([&] { return writeJournal(db(), entry(lines)); });
+        const std::vector<JournalLine> stored = db().journalLines().select(
+            Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {id}, .orderBy = QStringLiteral("rowid")});
+        ASSERT_EQ(stored.size(), lines.size());
+        QSet<QString> ids;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const JournalLineWrite& given = lines[i];
+            EXPECT_EQ(stored[i], (JournalLine{.id = stored[i].id,
+                                              .journalEntryId = id,
+                                              .coaAccountId = given.coaAccountId,
+                                              .debit = given.debit,
+                                              .credit = given.credit,
+                                              .description = given.description,
+                                              .currencyId = given.currencyId,
+                                              .exchangeRateAtEntry = given.rate,
+                                              .originalAmount = given.originalAmount}))
+                << "line " << i;
+            ids.insert(stored[i].id);
+        }
+        EXPECT_EQ(ids.size(), qsizetype(lines.size())) << "each line its own id";
+    }
 }
 
 // An entry written again under its id writes back only the columns that changed, so an unchanged
