@@ -1,8 +1,8 @@
 // An automatic production run of 10 raw materials and 3 outputs (stock out by the costing method,
 // three produced lots, the run's rows, its journal entry, its damage document, the expense pool
 // read and the outbox, one transaction) posted one at a time on generated books extended with a
-// formula and, for the big book, 10^6 expense rows; wall and CPU time, p50 and p99, with the
-// load average.
+// formula and, for the big book, 10^6 expense rows; wall and CPU time (p50, p99), statements,
+// steps and pages written (posting_counters.h), with the load average.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
@@ -16,6 +16,7 @@
 #include "domain/stock/inventory_service.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_recorder.h"
+#include "posting_counters.h"
 
 #include <QDir>
 
@@ -30,13 +31,6 @@
 #include <vector>
 
 namespace {
-
-double autoCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 struct AutoBook {
     QString workPath;
@@ -120,24 +114,14 @@ void postAutoRun(benchmark::State& state, qint64 invoices)
     AutoProductionService service(db, tenant, std::nullopt, clock, [] {});
     run.productionNumber = service.proposedNumber();
     service.post(run); // the first of a run finds its accounts made
-    std::vector<double> wall;
-    std::vector<double> cpu;
+    PostingCounters counters(book->opened.connection->handle());
+    qint64 posted = 0;
     for (auto _ : state) {
-        run.productionNumber = service.proposedNumber();
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = autoCpuSeconds();
-        benchmark::DoNotOptimize(service.post(run));
-        const double cpuElapsed = autoCpuSeconds() - cpuStart;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        wall.push_back(elapsed * 1e6);
-        cpu.push_back(cpuElapsed * 1e6);
+        // Numbered as typed, so the counts are the post's own.
+        run.productionNumber = QStringLiteral("APRD-B%1").arg(++posted, 6, 10, QLatin1Char('0'));
+        counters.time(state, [&] { benchmark::DoNotOptimize(service.post(run)); });
     }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    state.counters["p50_wall_us"] = wall[wall.size() / 2];
-    state.counters["p99_wall_us"] = wall[std::min(wall.size() - 1, wall.size() * 99 / 100)];
-    state.counters["p50_cpu_us"] = cpu[cpu.size() / 2];
+    counters.report(state);
     state.SetLabel(benchLoadAverage());
 }
 

@@ -10,7 +10,8 @@
 // book is kept beside the generated one and reused.
 //
 // production/post_manual_run: what posting one more such run through the service costs on the
-// extended book, its kept sums' triggers included (wall and CPU p50, statements, pages written).
+// extended book, its kept sums' triggers included (wall and CPU p50, statements, pages written);
+// the run's lots are chosen once, before the posts are timed.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // PRODUCTION_BENCH_PLANS=1: prints each statement a tab ran with its time and its query plan.
@@ -30,6 +31,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +51,9 @@ qint64 runCopies()
     return count > 0 ? count : 100000;
 }
 
-// Five materials of the book's stock made into five products, through the service.
-QString postTemplateRun(AppDatabase& db, const QString& tenant, const QString& number = QStringLiteral("PRD-BENCH"))
+// Five materials of the book's stock made into five products: the run, and the least any of its
+// lots holds.
+std::pair<ManualRunRequest, double> templateRun(AppDatabase& db, const QString& tenant, const QString& number)
 {
     // Five lots of different products with stock for the run.
     const auto lots = db.inventoryLots().select(
@@ -70,7 +73,16 @@ QString postTemplateRun(AppDatabase& db, const QString& tenant, const QString& n
         run.rawLines.push_back(ManualRunRawLine{lot.productId, lot.warehouseId, lot.id, std::nullopt, 1.0, 2.0, 0.0, 0.5});
     for (const Product& made : products)
         run.outputLines.push_back(ManualRunOutputLine{made.id, lots.front().warehouseId, std::nullopt, std::nullopt, 1.0, 1.0, 0.0, 20.0, 1.0});
-    return ManualProductionService(db, tenant, std::nullopt).post(run).id;
+    double least = lots.front().qtyRemaining;
+    for (const InventoryLot& lot : lots)
+        least = std::min(least, lot.qtyRemaining);
+    return {run, least};
+}
+
+// The template run posted through the service.
+QString postTemplateRun(AppDatabase& db, const QString& tenant, const QString& number = QStringLiteral("PRD-BENCH"))
+{
+    return ManualProductionService(db, tenant, std::nullopt).post(templateRun(db, tenant, number).first).id;
 }
 
 QString extendedBook(const QString& bookPath, qint64 copies)
@@ -230,7 +242,19 @@ void firstPage(benchmark::State& state, int tab, bool chip)
 void postManualRun(benchmark::State& state)
 {
     ProductionBook& b = book();
-    timeEachCountedWrite(state, b.opened.connection->handle(), [&](qint64 n) { postTemplateRun(*b.opened.db, b.opened.tenantId, QStringLiteral("PRD-POST-%1").arg(n)); });
+    // The run is put together once, so the figures are the post's alone, not the reads that
+    // choose its lots.
+    auto [run, least] = templateRun(*b.opened.db, b.opened.tenantId, QString());
+    const double needed = 2.0 * static_cast<double>(state.max_iterations + 1);
+    if (least < needed) {
+        state.SkipWithError("the run's lots hold too little for every post");
+        return;
+    }
+    ManualProductionService service(*b.opened.db, b.opened.tenantId, std::nullopt);
+    timeEachCountedWrite(state, b.opened.connection->handle(), [&](qint64 n) {
+        run.productionNumber = QStringLiteral("PRD-POST-%1").arg(n);
+        service.post(run);
+    });
 }
 
 void registerAll()

@@ -11,6 +11,7 @@
 #include "database/auto_production_day_sums.h"
 #include "database/production_movement_day_sums.h"
 #include "database/production_output_day_sums.h"
+#include "database/production_wastage_day_sums.h"
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
 #include "database/estimate_day_totals.h"
@@ -177,6 +178,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureAutoProductionDayCounts(db, rebuild);
     ensureAutoProductionDaySums(db, rebuild);
     ensureProductionOutputDaySums(db, rebuild);
+    ensureProductionWastageDaySums(db, rebuild);
     ensureProductionMovementDaySums(db, rebuild);
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_movement_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              189); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the schema marks
+              190); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -504,6 +504,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lines INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, qty_damage REAL NOT NULL DEFAULT 0, "
         "total_cost REAL NOT NULL DEFAULT 0, expenses REAL NOT NULL DEFAULT 0, material_cents REAL NOT NULL DEFAULT 0, "
         "labor_cents REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, relation_key, currency_key, product_key, unit_factor))",
+        "table|production_wastage_day_sums|CREATE TABLE production_wastage_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
+        "material_key TEXT NOT NULL, unit_factor REAL NOT NULL, damaged REAL NOT NULL, recycled REAL NOT NULL, "
+        "lines INTEGER NOT NULL DEFAULT 0, cost_cents REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, material_key, "
+        "unit_factor, damaged, recycled))",
         "table|products_search|CREATE VIRTUAL TABLE products_search USING fts5(name_en, name_ar, sku, barcode, custom_field1, "
         "custom_field2, custom_field3, content = 'products', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
@@ -839,6 +843,18 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|production_output_day_sums_manual_run_delete|production_entries",
         "trigger|production_output_day_sums_manual_run_insert|production_entries",
         "trigger|production_output_day_sums_manual_run_update|production_entries",
+        "trigger|production_wastage_day_sums_auto_line_delete|auto_production_raw_lines",
+        "trigger|production_wastage_day_sums_auto_line_insert|auto_production_raw_lines",
+        "trigger|production_wastage_day_sums_auto_line_update|auto_production_raw_lines",
+        "trigger|production_wastage_day_sums_auto_run_delete|auto_production_entries",
+        "trigger|production_wastage_day_sums_auto_run_insert|auto_production_entries",
+        "trigger|production_wastage_day_sums_auto_run_update|auto_production_entries",
+        "trigger|production_wastage_day_sums_manual_line_delete|production_raw_lines",
+        "trigger|production_wastage_day_sums_manual_line_insert|production_raw_lines",
+        "trigger|production_wastage_day_sums_manual_line_update|production_raw_lines",
+        "trigger|production_wastage_day_sums_manual_run_delete|production_entries",
+        "trigger|production_wastage_day_sums_manual_run_insert|production_entries",
+        "trigger|production_wastage_day_sums_manual_run_update|production_entries",
         "trigger|products_search_delete|products",
         "trigger|products_search_insert|products",
         "trigger|products_search_update|products",

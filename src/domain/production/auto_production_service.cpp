@@ -177,16 +177,15 @@ AutoRunPosted AutoProductionService::post(const AutoRunRequest& request)
     if (!formula)
         throw DomainInputError(QStringLiteral("selectItem"));
 
-    std::map<QString, Product> products;
+    std::vector<QString> lineProducts{request.primary.productId};
+    for (const AutoRunRawLine& line : request.rawLines)
+        lineProducts.push_back(line.productId);
+    for (const AutoRunOutputLine& line : request.byProducts)
+        lineProducts.push_back(line.productId);
+    const std::map<QString, Product> products = standingProducts(m_db, lineProducts);
     const auto productOf = [&](const QString& id) -> const Product* {
-        auto found = products.find(id);
-        if (found == products.end()) {
-            std::optional<Product> row = m_db.products().findByKey(id);
-            if (!row || row->isDeleted)
-                return nullptr;
-            found = products.emplace(id, std::move(*row)).first;
-        }
-        return &found->second;
+        const auto found = products.find(id);
+        return found == products.end() ? nullptr : &found->second;
     };
     if (!productOf(request.primary.productId))
         throw DomainInputError(QStringLiteral("selectItem"));
@@ -352,11 +351,13 @@ AutoRunPosted AutoProductionService::post(const AutoRunRequest& request)
         entry.totalRealCost = realCost;
         entry.totalProducedCost = roundMoney(producedCost);
         entry.entryDate = at;
-        m_db.autoProductionEntries().insert(entry);
+        // The lines before their run: the run's kept sums then take its lines once, as it comes,
+        // instead of taking the run away and back at every line.
         for (const auto& row : rawRows)
             m_db.autoProductionRawLines().insert(row);
         for (const auto& row : outputRows)
             m_db.autoProductionOutputLines().insert(row);
+        m_db.autoProductionEntries().insert(entry);
         queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(entry, rawRows, outputRows), runId, entriesTable, m_tenantId);
 
         // Absorbing moves paid expenses out of the period into the stock's cost, once; the

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -84,6 +85,23 @@ const JournalLineRecord gainAccount = journalLine("4400", "Inventory Adjustment 
 const JournalLineRecord lossAccount = journalLine("5700", "Inventory Shrinkage/Damage", "debit", "expense", 0, 0);
 
 } // namespace
+
+std::map<QString, Product> standingProducts(AppDatabase& db, const std::vector<QString>& ids)
+{
+    std::map<QString, Product> found;
+    if (ids.empty())
+        return found;
+    QStringList marks;
+    SqlArgs args;
+    for (const QString& id : ids) {
+        marks.append(QStringLiteral("?"));
+        args.push_back(id);
+    }
+    for (Product& product : db.products().select(
+             Query{.where = QStringLiteral("\"id\" IN (") + marks.join(u',') + QStringLiteral(") AND IFNULL(\"is_deleted\", 0) = 0"), .args = args}))
+        found.emplace(product.id, std::move(product));
+    return found;
+}
 
 ProductionEditException::ProductionEditException(QString key, std::optional<QString> productName)
     : DomainException(kv::t(key, {{QStringLiteral("name"), productName.value_or(QString())}}))
@@ -228,18 +246,19 @@ ManualRunPosted ManualProductionService::post(const ManualRunRequest& request)
     // Products and warehouses by id, read once: a line pointing at a deleted one is refused.
     std::map<QString, Product> products;
     const auto productOf = [&](const QString& id) -> const Product& {
-        auto found = products.find(id);
-        if (found == products.end()) {
-            std::optional<Product> row = m_db.products().findByKey(id);
-            if (!row || row->isDeleted)
-                throw ProductionEditException(QStringLiteral("productionLineSourceGone"));
-            found = products.emplace(id, std::move(*row)).first;
-        }
+        const auto found = products.find(id);
+        if (found == products.end())
+            throw ProductionEditException(QStringLiteral("productionLineSourceGone"));
         return found->second;
     };
+    // Lines mostly share their warehouses: each one is looked up once.
+    std::set<QString> warehouses;
     const auto requireWarehouse = [&](const QString& id) {
+        if (warehouses.count(id))
+            return;
         if (!m_db.warehouses().findByKey(id))
             throw ProductionEditException(QStringLiteral("productionLineSourceGone"));
+        warehouses.insert(id);
     };
 
     ManualRunPosted posted{runId, {}};
@@ -265,6 +284,13 @@ ManualRunPosted ManualProductionService::post(const ManualRunRequest& request)
         const QString number = numberFor(request.productionNumber, runId, entryDate);
         posted.productionNumber = number;
 
+        std::vector<QString> lineProducts;
+        for (const ManualRunRawLine& line : request.rawLines)
+            lineProducts.push_back(line.productId);
+        for (const ManualRunOutputLine& line : request.outputLines)
+            lineProducts.push_back(line.productId);
+        products = standingProducts(m_db, lineProducts);
+
         InventoryService stock(m_db, m_tenantId, m_clock);
         std::vector<DamageLineInput> damageLines;
         std::optional<QString> damageWarehouse;
@@ -276,10 +302,9 @@ ManualRunPosted ManualProductionService::post(const ManualRunRequest& request)
             requireWarehouse(line.warehouseId);
             const double factor = productionFactor(product, line.unitFactor);
             // The line is booked at the cost its stock leaves the lot at now, which under average
-            // costing may differ from the cost the line was entered or stored with.
-            const std::optional<InventoryLot> lot = m_db.inventoryLots().findByKey(line.lotId);
-            const double lotCost = lot ? lot->unitCost : 0.0;
-            const RawLineAmounts amounts = manualRawLineAmounts({line.used, line.recycle, line.damage, factor, lotCost});
+            // costing may differ from the cost the line was entered or stored with; the quantities
+            // do not depend on it.
+            const RawLineAmounts amounts = manualRawLineAmounts({line.used, line.recycle, line.damage, factor, 0.0});
             TakenFromLot taken;
             if (amounts.damagedQuantity > productionQuantityTolerance) {
                 const TakenFromLot damaged = takenBy(stock.consumeFromLot(line.lotId, entryDate, QStringLiteral("production_damage"),
@@ -292,12 +317,21 @@ ManualRunPosted ManualProductionService::post(const ManualRunRequest& request)
                                                productionReference, amounts.netQuantity - amounts.damagedQuantity));
             taken.qty += consumed.qty;
             taken.value += consumed.value;
-            if (taken.qty + productionQuantityTolerance < amounts.netQuantity)
+            // The lot is read only when needed: the refusal names it, and a line that took
+            // nothing is booked at its cost (taking at the lot's own cost never changes that).
+            const auto lot = [&] { return m_db.inventoryLots().findByKey(line.lotId); };
+            if (taken.qty + productionQuantityTolerance < amounts.netQuantity) {
+                const std::optional<InventoryLot> shortLot = lot();
                 throw DomainInputError(QStringLiteral("productionLotShort"),
                                        {DomainInputError::text(QStringLiteral("name"), product.nameEn),
-                                        DomainInputError::text(QStringLiteral("lot"), lot ? lotLabel(*lot) : line.lotId),
+                                        DomainInputError::text(QStringLiteral("lot"), shortLot ? lotLabel(*shortLot) : line.lotId),
                                         DomainInputError::number(QStringLiteral("available"), taken.qty)});
-            const double unitCost = taken.qty > productionQuantityTolerance ? taken.value / taken.qty : lotCost;
+            }
+            double unitCost = 0.0;
+            if (taken.qty > productionQuantityTolerance)
+                unitCost = taken.value / taken.qty;
+            else if (const std::optional<InventoryLot> untouched = lot())
+                unitCost = untouched->unitCost;
             const double lineTotal = roundMoney(amounts.netQuantity * unitCost);
             const double damageCost = roundMoney(amounts.damagedQuantity * unitCost);
             totalRawCost += lineTotal - damageCost;

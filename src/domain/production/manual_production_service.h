@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/domain_exceptions.h"
+#include "database/schema_inventory.h"
 #include "database/schema_production.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -50,6 +52,10 @@ struct ManualRunPosted {
     QString id;
     QString productionNumber;
 };
+
+// The products among ids that stand (not deleted), by id, read in one statement: a run's lines
+// look up each of theirs there instead of reading it line by line.
+std::map<QString, Product> standingProducts(AppDatabase& db, const std::vector<QString>& ids);
 
 // A stored run that may no longer be changed, under its catalogue key; the product's name fills
 // "{name}" where the key has it.

@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/production_movement_day_sums.h"
 #include "database/production_output_day_sums.h"
+#include "database/production_wastage_day_sums.h"
 #include "database/trigger_kept_table.h"
 #include "database/schema_tables.h"
 #include "domain/reports/report_sql_filter.h"
@@ -521,17 +522,11 @@ const QString kRawLineFactor = QStringLiteral(
     "CASE WHEN p.unit2_id IS NOT NULL AND p.unit2_id <> '' AND p.unit2_factor > 0 THEN p.unit2_factor ELSE 1.0 END, "
     "CASE WHEN p.unit3_id IS NOT NULL AND p.unit3_id <> '' AND p.unit3_factor > 0 THEN p.unit3_factor ELSE 1.0 END) END)");
 
-// A period's wastage lines: tenant, runs, material, product and the shown rule of
-// productionWastageShown, over kRawLines e joined to its material p.
-ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionReportFilter& f)
+// What keeps a wastage line, over its columns pid, uf, damaged and recycled under e joined to its
+// material p: the material and the shown rule of productionWastageShown.
+ReportSqlFilter wastageLineConditions(ReportSqlFilter filter, const ProductionReportFilter& f)
 {
-    ReportSqlFilter filter = runConditions(tenantId, f);
     filter.eq(QStringLiteral("e.pid"), f.materialId);
-    if (f.productId)
-        filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
-                                  "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
-                                  "o.auto_production_entry_id = e.id AND o.product_id = ?))"),
-                   {SqlValue(*f.productId), SqlValue(*f.productId)});
     const QString damaged = QStringLiteral("e.damaged / ") + kRawLineFactor + QStringLiteral(" > ?");
     const QString recycled = QStringLiteral("e.recycled / ") + kRawLineFactor + QStringLiteral(" > ?");
     const SqlValue least(kQuantityEpsilon);
@@ -544,28 +539,66 @@ ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionRepor
     return filter;
 }
 
+// A period's wastage lines: tenant, runs, product, then the line's own conditions, over kRawLines e.
+ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionReportFilter& f)
+{
+    ReportSqlFilter filter = runConditions(tenantId, f);
+    if (f.productId)
+        filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
+                                  "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
+                                  "o.auto_production_entry_id = e.id AND o.product_id = ?))"),
+                   {SqlValue(*f.productId), SqlValue(*f.productId)});
+    return wastageLineConditions(std::move(filter), f);
+}
+
 const QString kWastageFrom = QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ");
 
 } // namespace
 
 ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
-    const ReportSqlFilter filter = wastageConditions(tenantId, f);
-    // Each line's cost in whole cents as productionWastage rounds it, summed.
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT count(*), total(x.d), total(x.r), total(round(x.d * x.uc * 100.0)) FROM (SELECT e.damaged / ")
-            + kRawLineFactor + QStringLiteral(" AS d, e.recycled / ") + kRawLineFactor + QStringLiteral(" AS r, e.uc * ")
-            + kRawLineFactor + QStringLiteral(" AS uc FROM (") + kRawLines + kWastageFrom + filter.where() + QStringLiteral(") x"),
-        filter.variables());
     ProductionWastageTotals totals;
-    if (result.rows.empty())
-        return totals;
-    const auto& row = result.rows.front();
-    totals.lines = row[0].toInt();
-    totals.actual = row[1].toReal();
-    totals.recycled = row[2].toReal();
+    double cents = 0;
+    // (lines, damaged, recycled, cents) over the lines or buckets e of the statement given, each
+    // quantity in its unit one; the cost is damaged × unit cost as stored, in whole cents per line.
+    const auto add = [&](const QString& sql, const SqlArgs& args) {
+        const SqlResult result = db.customSelect(sql, args);
+        if (result.rows.empty())
+            return;
+        const auto& row = result.rows.front();
+        totals.lines += row[0].toInt();
+        totals.actual += row[1].toReal();
+        totals.recycled += row[2].toReal();
+        cents += row[3].toReal();
+    };
+    const auto direct = [&](const std::optional<DayPart>& part) {
+        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(f, part));
+        if (part)
+            filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
+        add(QStringLiteral("SELECT count(*), total(e.damaged / ") + kRawLineFactor + QStringLiteral("), total(e.recycled / ")
+                + kRawLineFactor + QStringLiteral("), total(round(e.damaged * e.uc * 100.0)) FROM (") + kRawLines + kWastageFrom
+                + filter.where(),
+            filter.variables());
+    };
+    // A bucket's lines share their quantities, so the rule keeps or drops it whole.
+    const auto kept = [&](ReportSqlFilter days) {
+        const ReportSqlFilter lines = wastageLineConditions({}, f);
+        SqlArgs args = days.variables();
+        args.insert(args.end(), lines.variables().begin(), lines.variables().end());
+        add(QStringLiteral("SELECT total(e.lines), total(e.lines * (e.damaged / ") + kRawLineFactor
+                + QStringLiteral(")), total(e.lines * (e.recycled / ") + kRawLineFactor
+                + QStringLiteral(")), total(e.cents) FROM (SELECT k.material_key AS pid, k.unit_factor AS uf, k.damaged AS damaged, "
+                                 "k.recycled AS recycled, k.lines AS lines, k.cost_cents AS cents FROM ")
+                + kProductionWastageDaySumsTable + QStringLiteral(" k ") + days.where() + kWastageFrom + lines.where(),
+            args);
+    };
+    // The buckets know no product a run made: with one chosen, the lines answer.
+    if (f.productId)
+        direct(std::nullopt);
+    else
+        sumOverPeriod(tenantId, f, direct, kept);
     totals.damage = totals.actual + totals.recycled;
-    totals.cost = row[3].toReal() / 100.0;
+    totals.cost = cents / 100.0;
     return totals;
 }
 
@@ -599,7 +632,7 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
              + QStringLiteral(") / ") + usedQty + QStringLiteral(" END)")},
         {QStringLiteral("recycleQty"), recycledQty},
         {QStringLiteral("unitCost"), unitOneCostOf},
-        {QStringLiteral("wastageCost"), QStringLiteral("round(") + damagedQty + u'*' + unitOneCostOf + QStringLiteral(" * 100.0)")},
+        {QStringLiteral("wastageCost"), QStringLiteral("round(e.damaged * e.uc * 100.0)")},
         {QStringLiteral("reason"), QStringLiteral("lower(trim(COALESCE(e.note, '')))")},
         {QStringLiteral("user"), QStringLiteral("lower(COALESCE(") + creatorOf(QStringLiteral("e.id")) + QStringLiteral(", '—'))")}};
     // The chosen column's value travels with the page's rows as sk, so both orders read it.
@@ -647,9 +680,11 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
         const std::optional<Product> material = productAt(row, 11);
         const double factor = row[8].toReal();
         const double unitCost = unitOneCost(material, row[7].toReal(), factor);
-        const ProductionWastage figures = productionWastage(unitOne(material, row[4].toReal(), factor),
-                                                            unitOne(material, row[6].toReal(), factor),
-                                                            unitOne(material, row[5].toReal(), factor), unitCost);
+        ProductionWastage figures = productionWastage(unitOne(material, row[4].toReal(), factor), unitOne(material, row[6].toReal(), factor),
+                                                      unitOne(material, row[5].toReal(), factor), unitCost);
+        // The same amount as damaged × unit cost in the line's unit, from the stored figures, so it
+        // is the very cents the totals add.
+        figures.cost = static_cast<double>(cents(row[6].toReal() * row[7].toReal())) / 100.0;
         rows.push_back({momentOf(row[0]), row[1].toText(), textOr(row[2], kDash), material ? textOr(row[3], kDash) : kDash, figures,
                         unitCost, textOr(row[9], kDash).trimmed(), creatorText(row[10])});
     }

@@ -108,7 +108,13 @@ TEST_F(AutoProductionRefusalTest, ARefusedRunWritesNothingAndSaysWhyInEachLangua
          "The quantity produced must be above zero."},
         {"a by-product that is gone", [](AutoRunRequest& r) { r.byProducts[0].productId = QStringLiteral("gone"); },
          "productionLineSourceGone", nullptr},
+        {"a main product marked deleted", [](AutoRunRequest& r) { r.primary.productId = QStringLiteral("retired"); }, "selectItem",
+         nullptr},
+        {"a by-product marked deleted", [](AutoRunRequest& r) { r.byProducts[0].productId = QStringLiteral("retired"); },
+         "productionLineSourceGone", nullptr},
     };
+    addProduct(QStringLiteral("retired"), 1, 2);
+    db().customStatement(QStringLiteral("UPDATE products SET is_deleted = 1 WHERE id = 'retired'"));
     db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("w-b"), QStringLiteral("tenant-b"), QStringLiteral("B")));
     db().productionRawRelations().insert(
         ProductionRawRelationsCompanion::insert(QStringLiteral("tenant-b-formula"), QStringLiteral("tenant-b"), bread));

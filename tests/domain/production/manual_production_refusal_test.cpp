@@ -85,7 +85,11 @@ TEST_F(ManualProductionRefusalTest, ARefusedRunWritesNothingAndSaysWhyInEachLang
          "productionLineSourceGone", nullptr},
         {"a deleted warehouse", [](ManualRunRequest& r) { r.outputLines[1].warehouseId = QStringLiteral("gone"); },
          "productionLineSourceGone", nullptr},
+        {"a product marked deleted", [](ManualRunRequest& r) { r.outputLines[1].productId = QStringLiteral("retired"); },
+         "productionLineSourceGone", nullptr},
     };
+    addProduct(QStringLiteral("retired"), 1, 2);
+    db().customStatement(QStringLiteral("UPDATE products SET is_deleted = 1 WHERE id = 'retired'"));
     service().post(request({rawLine(flour, rawLot, 5)}, {outputLine(bread, 5, 100)})); // something in the books to keep
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/production_movement_day_sums.h"
 #include "database/production_output_day_sums.h"
+#include "database/production_wastage_day_sums.h"
 #include "domain/stock/production_units.h"
 
 #include "support/business_file.h"
@@ -692,6 +693,101 @@ TEST_F(ProductionReportQueriesTest, WastagePagesOfBothKindsFollowOneAnotherNewes
         EXPECT_EQ(rows, c.rows) << c.name;
         EXPECT_EQ(loadProductionWastageTotals(db(), kTenant, c.filter).lines, c.rows.size()) << c.name;
     }
+}
+
+// The totals read from the kept buckets for whole days and from the lines at either end, or from
+// the lines alone under a filter the buckets do not know, are the shown lines' own, after every
+// kind of change, converted by the materials' units as they stand.
+TEST_F(ProductionReportQueriesTest, WastageTotalsFromTheKeptDaySumsAreTheRowsOwnAfterEveryChange)
+{
+    manualRun("m1", "MP-1", at(3, 1, 10, 0), 100);
+    output(true, "m1", "bread", 1, 1, 1);
+    raw(true, "m1", "flour", 100, 5, 3, 2);
+    raw(true, "m1", "sugar", 10, 0, 0, 1);            // no loss: never shown
+    raw(true, "m1", "tea", 24, 0.000006, 0, 1, 0);    // half a millionth of a box: shown only in pieces
+    raw(true, "m1", "sugar", 30, 3, 0, 0.335);        // a cost on the half cent
+    // The same quantities on the same day: one bucket of two lines.
+    manualRun("m4", "MP-4", at(3, 1, 12, 0), 40);
+    output(true, "m4", "cake", 1, 1, 1);
+    raw(true, "m4", "flour", 100, 5, 3, 2.5);
+    manualRun("m2", "MP-2", at(3, 2, 23, 30), 10);
+    output(true, "m2", "cake", 1, 1, 1);
+    raw(true, "m2", "sugar", 20, 0, 2, 1);
+    autoRun("a1", "AP-1", at(3, 3, 8, 0), "f1", 10, 0);
+    output(false, "a1", "bread", 1, 1, 1);
+    raw(false, "a1", "sugar", 10, 2, 0, 1.5);
+    raw(false, "a1", "flour", 10, 0.0000005, 0, 2);  // counts as no damage
+    manualRun("x1", "OTHER", at(3, 3, 9, 0), 1, {}, QStringLiteral("afn"), QStringLiteral("t2"));
+    raw(true, "x1", "flour", 10, 1, 0, 2);
+    audit("m2", "create", QStringLiteral("u1"), QStringLiteral("Ahmad"), at(3, 2, 23, 30));
+
+    ProductionReportFilter range, lateStart, earlyEnd, sugar, damaged, recycled, bread, run, user;
+    range.from = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    range.to = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    lateStart.from = QDateTime(QDate(2026, 3, 1), QTime(11, 0));
+    earlyEnd.from = QDateTime(QDate(2026, 2, 28), QTime(11, 0));
+    earlyEnd.to = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    sugar.materialId = QStringLiteral("sugar");
+    damaged.wastageType = QStringLiteral("damaged");
+    recycled.wastageType = QStringLiteral("recycled");
+    bread.productId = QStringLiteral("bread");
+    run.runId = QStringLiteral("m1");
+    user.userId = QStringLiteral("u1");
+    const std::vector<std::pair<const char*, ProductionReportFilter>> filters{
+        {"all", all()},       {"whole days", range}, {"from midday", lateStart}, {"from a morning to a day", earlyEnd},
+        {"material", sugar},  {"damaged", damaged},  {"recycled", recycled},     {"product", bread},
+        {"run", run},         {"user", user}};
+    const auto expectTotalsAreTheRows = [&](const char* change) {
+        for (const auto& [name, filter] : filters) {
+            qint64 lines = 0, cents = 0;
+            double actual = 0, recycledQty = 0;
+            for (int offset = 0;; offset += 2) {
+                const std::vector<ProductionWastageRow> page = loadProductionWastagePage(db(), kTenant, filter, {offset, 2});
+                for (const ProductionWastageRow& row : page) {
+                    ++lines;
+                    actual += row.figures.actual;
+                    recycledQty += row.figures.recycled;
+                    cents += std::llround(row.figures.cost * 100);
+                }
+                if (page.size() < 2)
+                    break;
+            }
+            const ProductionWastageTotals totals = loadProductionWastageTotals(db(), kTenant, filter);
+            EXPECT_EQ(std::pair(totals.lines, std::llround(totals.cost * 100)), std::pair(lines, cents)) << change << ", " << name;
+            EXPECT_NEAR(totals.actual, actual, 1e-9) << change << ", " << name;
+            EXPECT_NEAR(totals.recycled, recycledQty, 1e-9) << change << ", " << name;
+            EXPECT_NEAR(totals.damage, actual + recycledQty, 1e-9) << change << ", " << name;
+        }
+    };
+    ProductionReportFilter tea;
+    tea.materialId = QStringLiteral("tea");
+    const auto teaLines = [&] { return loadProductionWastageTotals(db(), kTenant, tea).lines; };
+    const std::vector<std::pair<const char*, const char*>> changes{
+        {"the first runs", ""},
+        {"a line with another's quantities joins its bucket",
+         "INSERT INTO production_raw_lines (id, production_entry_id, product_id, warehouse_id, lot_id, qty_used, qty_recycle, "
+         "qty_damage, unit_cost, total_cost, unit_factor) VALUES ('w-more', 'm4', 'flour', 'w1', '', 100, 3, 5, 1, 100, 1)"},
+        {"a line's damage changed", "UPDATE production_raw_lines SET qty_damage = 4 WHERE id = 'w-more'"},
+        {"a line moved to another run", "UPDATE production_raw_lines SET production_entry_id = 'm2' WHERE id = 'w-more'"},
+        {"a line written again as it is pulled, moved back with new figures",
+         "INSERT INTO production_raw_lines (id, production_entry_id, product_id, warehouse_id, lot_id, qty_used, qty_recycle, "
+         "qty_damage, unit_cost, total_cost, unit_factor) VALUES ('w-more', 'm1', 'sugar', 'w1', '', 9, 1, 1, 3, 27, 1) ON CONFLICT "
+         "(id) DO UPDATE SET production_entry_id = excluded.production_entry_id, product_id = excluded.product_id, "
+         "qty_damage = excluded.qty_damage, qty_recycle = excluded.qty_recycle, unit_cost = excluded.unit_cost"},
+        {"an automatic line removed", "DELETE FROM auto_production_raw_lines WHERE auto_production_entry_id = 'a1' AND product_id = 'sugar'"},
+        {"a material counted in pieces now", "UPDATE products SET unit2_factor = 1 WHERE id = 'tea'"},
+        {"a material deleted", "UPDATE products SET is_deleted = 1 WHERE id = 'flour'"},
+        {"a run moved to another day", "UPDATE production_entries SET entry_date = %1 WHERE id = 'm2'"},
+        {"a run moved to another tenant", "UPDATE production_entries SET tenant_id = 't2' WHERE id = 'm4'"},
+        {"a run removed before its lines", "DELETE FROM auto_production_entries WHERE id = 'a1'"},
+        {"its lines removed after it", "DELETE FROM auto_production_raw_lines WHERE auto_production_entry_id = 'a1'"},
+        {"a run's lines removed before it", "DELETE FROM production_raw_lines WHERE production_entry_id = 'm4'"},
+        {"then the run", "DELETE FROM production_entries WHERE id = 'm4'"},
+    };
+    EXPECT_EQ(teaLines(), 0) << "half a millionth of a box is no loss";
+    afterEachChange(changes, at(3, 1, 6, 0), expectTotalsAreTheRows);
+    EXPECT_EQ(teaLines(), 1) << "counted in pieces, the same line is a loss";
+    expectARecountFindsTheKeptBuckets(kProductionWastageDaySumsTable, &ensureProductionWastageDaySums);
 }
 
 // ---- Stock movements ----------------------------------------------------------------------------
