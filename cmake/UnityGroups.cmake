@@ -321,7 +321,6 @@ kestrovan_unity_group(domain_tests 2
   tests/domain/accounting/services/payment_service_test.cpp
   tests/domain/parties/shareholder_rules_test.cpp
   tests/domain/reports/sales_report_services_test.cpp
-  tests/domain/reports/sales_return_cost_test.cpp
   tests/domain/reports/purchase_report_pages_test.cpp
   tests/domain/rules/trade_rules_test.cpp
   tests/domain/rules/production_rules_test.cpp
@@ -362,9 +361,9 @@ kestrovan_unity_group(domain_tests 3
   tests/domain/reports/sales_report_queries_test.cpp
   tests/domain/reports/sales_party_product_reports_test.cpp
   tests/domain/reports/report_local_moments_test.cpp
-  tests/domain/reports/purchase_report_queries_test.cpp
-  tests/domain/reports/purchase_product_reports_test.cpp
-  tests/domain/reports/expense_report_queries_test.cpp)
+  tests/domain/reports/sales_return_cost_test.cpp
+  tests/domain/reports/sales_return_tax_test.cpp
+  tests/domain/reports/purchase_report_queries_test.cpp)
 kestrovan_unity_group(domain_tests 4
   tests/domain/assets/asset_voucher_service_test.cpp
   tests/domain/reports/dashboard_metrics_test.cpp
@@ -373,6 +372,7 @@ kestrovan_unity_group(domain_tests 5
   tests/domain/reports/report_model_test.cpp
   tests/domain/reports/report_job_test.cpp
   tests/domain/reports/sales_kept_reports_test.cpp
+  tests/domain/reports/expense_report_queries_test.cpp
   tests/domain/rules/hr_rules_test.cpp
   tests/domain/stock/product_import_reader_test.cpp)
 kestrovan_unity_group(domain_tests 6
@@ -392,6 +392,7 @@ kestrovan_unity_group(domain_tests 6
   tests/domain/trade/service_invoice_test.cpp
   tests/domain/trade/service_catalog_test.cpp)
 kestrovan_unity_group(domain_tests 7
+  tests/domain/reports/purchase_product_reports_test.cpp
   tests/domain/reports/hr_report_queries_test.cpp
   tests/domain/reports/hr_leave_benefit_reports_test.cpp
   tests/domain/reports/inventory_report_queries_test.cpp
@@ -616,6 +617,7 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/product_last_moves.cpp
   src/database/production_movement_day_sums.cpp
   src/database/production_output_day_sums.cpp
+  src/database/production_wastage_day_sums.cpp
   src/database/purchase_category_days.cpp
   src/database/purchase_line_day_totals.cpp
   src/database/return_day_counts.cpp

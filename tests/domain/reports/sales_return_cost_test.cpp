@@ -397,7 +397,7 @@ TEST_F(SalesReturnCostTest, TheKeptSalesFiguresEqualARecountAfterEachKindOfChang
         ensureSalesLineKeptTotals(db(), true);
         ensureSalesProductTotals(db(), true);
         ensureSalesCustomerTotals(db(), true);
-        for (std::size_t t = 0; t < tables.size(); ++t) {
+        for (qsizetype t = 0; t < tables.size(); ++t) {
             SCOPED_TRACE(tables[t].toStdString());
             EXPECT_FALSE(kept[t].isEmpty());
             EXPECT_EQ(kept[t], keptRows(tables[t]));
