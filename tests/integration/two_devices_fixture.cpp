@@ -177,6 +177,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("depot_item_status_counts"),
         QStringLiteral("leave_request_status_counts"),
         QStringLiteral("overtime_entry_counts"),
+        QStringLiteral("employee_status_counts"),
+        QStringLiteral("hr_loan_status_counts"),
         QStringLiteral("employee_advance_counts"),
         QStringLiteral("payroll_period_counts"),
         QStringLiteral("payroll_employee_counts"),
