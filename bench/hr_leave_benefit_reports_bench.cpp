@@ -9,15 +9,27 @@
 // each a month), salary advances (one each a month, posted at a rate, recovered by two payslips)
 // and loans (one each a year, repaid monthly), on a book of KESTROVAN_BENCH_SYNTHETIC journal
 // lines (default 1000000), written straight into a fresh business file.
+//
+// Beside the reads, what a payslip, a repayment, an employee and a loan write cost on the same
+// book, one at a time in its own transaction (timeEachCountedWrite: wall, CPU, pages written): a
+// payslip written unpaid, one marked paid, a salary repayment, an employee written and one made
+// inactive, a loan written. Run with
+// KESTROVAN_BENCH_WITHOUT_INDEXES=idx_payroll_records_unpaid,idx_hr_loan_repayments_report and
+// KESTROVAN_BENCH_WITHOUT_TRIGGERS=employee_status_counts_insert,... for the same writes without
+// those indexes and kept counts; the filter "write" runs these alone. They add rows to the book,
+// so they run after the reads.
 #include "report_tab_cold_bench.h"
+#include "timed_each.h"
 #include "features/reports/hr_benefit_reports_screen.h"
 #include "features/reports/hr_leave_reports_screen.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -119,6 +131,12 @@ Book& book()
         b->path = b->file->dir.filePath(QStringLiteral("b.db"));
         write(*b->file->db, b->journalLines);
         dropBenchIndexes(*b->file->db);
+        static const QRegularExpression triggerName(QStringLiteral("^[a-z_]+$"));
+        for (const QString& name : qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_TRIGGERS").split(u',', Qt::SkipEmptyParts)) {
+            if (!triggerName.match(name.trimmed()).hasMatch())
+                throw std::invalid_argument("not a trigger name");
+            b->file->db->customStatement(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name.trimmed()));
+        }
         planAsOnUsersFiles(*b->file->db);
         return b;
     }();
@@ -138,6 +156,50 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, 
     }
     timeReportTabCold(state, b, spec, params);
     state.counters["journalLines"] = double(b.journalLines);
+}
+
+// The n-th write of each kind, its statement bound to n and the tenant: a payslip of the year
+// after the book's, the last month's unpaid payslips marked paid (500 of them), a repayment of the
+// last year's loans, an employee, an employee's status turned, a loan.
+struct BenchWrite {
+    const char* name;
+    const char* sql;
+};
+const BenchWrite kWrites[] = {
+    {"write/payslipUnpaid",
+     "INSERT INTO payroll_records (id, tenant_id, employee_id, calendar, period_year, period_month, period_start, period_end,"
+     " payslip_type, basic_salary, earnings, deductions, status) VALUES (printf('pr-w-%07d', ?1), ?2, printf('emp-%04d', ?1 % 500),"
+     " 'gregorian', 2026 + ?1 / 6000, 1 + (?1 / 500) % 12, 1767225600, 1769558400, 'monthly', 18000, 18000, 500, 'unpaid')"},
+    {"write/payslipPaid",
+     "UPDATE payroll_records SET status = 'paid', paid_date = 1767225600 WHERE tenant_id = ?2 AND id = printf('pr-%07d', 59500 + ?1 % 500)"},
+    {"write/repayment",
+     "INSERT INTO hr_loan_repayments (id, tenant_id, loan_id, amount, base_amount, repayment_date, source) VALUES"
+     " (printf('rp-w-%07d', ?1), ?2, printf('loan-%06d', 4500 + ?1 % 500), 10, 10, 1767225600 + ?1, 'salary')"},
+    {"write/employee",
+     "INSERT INTO employees (id, tenant_id, name, gender, joining_date, status, payslip_type, salary, shift_id, department_id,"
+     " designation_id) VALUES (printf('emp-w-%05d', ?1), ?2, printf('Written %05d', ?1), 'female', 946684800, 'active', 'monthly',"
+     " 18000, 'day', 'dept-1', 'g0')"},
+    {"write/employeeStatus",
+     "UPDATE employees SET status = CASE status WHEN 'active' THEN 'inactive' ELSE 'active' END WHERE tenant_id = ?2"
+     " AND id = printf('emp-%04d', ?1 % 500)"},
+    {"write/loan",
+     "INSERT INTO hr_loans (id, tenant_id, loan_number, employee_id, loan_type, amount, loan_date, repayment_method,"
+     " installment_count, first_installment_date, last_installment_date, payment_account_id, status) VALUES"
+     " (printf('loan-w-%05d', ?1), ?2, printf('LN-W%05d', ?1), printf('emp-%04d', ?1 % 500), 'personal', 12000, 1767225600,"
+     " 'salary', 12, 0, 0, 'cash1', 'active')"},
+};
+
+void timeWrites(benchmark::State& state, const QString& sql)
+{
+    Book& b = book();
+    AppDatabase& db = *b.file->db;
+    timeEachCountedWrite(state, b.file->connection->handle(),
+                         [&](qint64 n) { db.transaction([&] { db.customStatement(sql, {n, kTenant}); }); });
+    const QString dropped = (qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_INDEXES") + u','
+                             + qEnvironmentVariable("KESTROVAN_BENCH_WITHOUT_TRIGGERS"))
+                                .split(u',', Qt::SkipEmptyParts)
+                                .join(u',');
+    state.SetLabel(benchLoadAverage() + (dropped.isEmpty() ? std::string() : " without " + dropped.toStdString()));
 }
 
 void registerAll()
@@ -172,6 +234,11 @@ void registerAll()
                     ->UseRealTime()
                     ->MeasureProcessCPUTime();
         }
+    for (const BenchWrite& write : kWrites)
+        benchmark::RegisterBenchmark(write.name, [sql = QString::fromLatin1(write.sql)](benchmark::State& state) { timeWrites(state, sql); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(400);
 }
 
 } // namespace

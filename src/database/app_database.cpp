@@ -165,6 +165,8 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, productionEntryCounts(), rebuild);
     ensureRowCounts(db, leaveRequestStatusCounts(), rebuild);
     ensureRowCounts(db, overtimeEntryCounts(), rebuild);
+    ensureRowCounts(db, employeeStatusCounts(), rebuild);
+    ensureRowCounts(db, hrLoanStatusCounts(), rebuild);
     ensureRowCounts(db, employeeAdvanceCounts(), rebuild);
     ensureRowCounts(db, payrollPeriodCounts(), rebuild);
     ensureRowCounts(db, payrollEmployeeCounts(), rebuild);

@@ -95,6 +95,22 @@ const RowCounts& leaveRequestStatusCounts()
     return counts;
 }
 
+const RowCounts& employeeStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("employee_status_counts"),
+                                  QStringLiteral("employees"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted"), QStringLiteral("status")}};
+    return counts;
+}
+
+const RowCounts& hrLoanStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("hr_loan_status_counts"),
+                                  QStringLiteral("hr_loans"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted"), QStringLiteral("status")}};
+    return counts;
+}
+
 const RowCounts& overtimeEntryCounts()
 {
     static const RowCounts counts{QStringLiteral("overtime_entry_counts"),

@@ -45,6 +45,10 @@ const RowCounts& employeeAdvanceCounts();
 const RowCounts& payrollPeriodCounts();
 // The payslips per tenant, employee and status: the payroll list's total under a name search.
 const RowCounts& payrollEmployeeCounts();
+// The employees per tenant, deletion and status: the employees list's total, by status too.
+const RowCounts& employeeStatusCounts();
+// The employee loans per tenant, deletion and status: the loans list's total, by status too.
+const RowCounts& hrLoanStatusCounts();
 // The asset maintenance records per tenant and deletion: the maintenance list's total.
 const RowCounts& assetMaintenanceCounts();
 

@@ -39,10 +39,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
-    // manual production runs', leave requests', overtime entries', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums, the serial-number,
+    // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 94);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 96);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -87,6 +87,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("production_entry_counts"),
                            QStringLiteral("leave_request_status_counts"),
                            QStringLiteral("overtime_entry_counts"),
+                           QStringLiteral("employee_status_counts"),
+                           QStringLiteral("hr_loan_status_counts"),
                            QStringLiteral("employee_advance_counts"),
                            QStringLiteral("payroll_period_counts"),
                            QStringLiteral("payroll_employee_counts"),

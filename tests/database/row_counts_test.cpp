@@ -175,4 +175,73 @@ TEST_F(RowCountsTest, MaintenanceCountsFollowLiveRecordsPerTenant)
     EXPECT_EQ(kept("t1"), 2) << "counted again at the next open";
 }
 
+// The employees and loans lists' totals, by status and in all: after every kind of write each
+// kept count equals a count of the rows, per tenant, live or deleted.
+TEST_F(RowCountsTest, EmployeeAndLoanCountsFollowStatusDeletionAndTenantChanges)
+{
+    struct Case {
+        const RowCounts& counts;
+        QString table;
+        // id, tenant, status: a row of the table with every required column.
+        QString insert;
+        QStringList statuses;
+    };
+    const Case cases[] = {
+        {employeeStatusCounts(), QStringLiteral("employees"),
+         QStringLiteral("INSERT INTO employees (id, tenant_id, name, gender, joining_date, status, payslip_type, salary, shift_id,"
+                        " department_id, designation_id) VALUES (?1, ?2, 'Staff ' || ?1, 'male', 1704067200, ?3, 'monthly', 18000,"
+                        " 'shift-1', 'dept-1', 'desig-1')"),
+         {QStringLiteral("active"), QStringLiteral("inactive")}},
+        {hrLoanStatusCounts(), QStringLiteral("hr_loans"),
+         QStringLiteral("INSERT INTO hr_loans (id, tenant_id, loan_number, employee_id, loan_type, amount, loan_date, repayment_method,"
+                        " installment_count, first_installment_date, last_installment_date, status) VALUES (?1, ?2, 'LN-' || ?1,"
+                        " 'emp-1', 'personal', 1200, 1704067200, 'salary', 12, 1704067200, 1704067200, ?3)"),
+         {QStringLiteral("active"), QStringLiteral("settled")}},
+    };
+    for (const Case& c : cases) {
+        const auto expectAgree = [&](const char* step) {
+            for (const QString& tenant : {QStringLiteral("t1"), QStringLiteral("t2")})
+                for (const QString& deleted : {QStringLiteral("0"), QStringLiteral("1")}) {
+                    const auto counted = [&](const QString& status) {
+                        return db()
+                            .customSelect(QStringLiteral("SELECT count(*) FROM ") + c.table
+                                              + QStringLiteral(" WHERE tenant_id = ? AND is_deleted = ?")
+                                              + (status.isEmpty() ? QString() : QStringLiteral(" AND status = ?")),
+                                          status.isEmpty() ? SqlArgs{tenant, deleted.toLongLong()}
+                                                           : SqlArgs{tenant, deleted.toLongLong(), status})
+                            .scalar()
+                            .toInt();
+                    };
+                    EXPECT_EQ(countedRows(db(), c.counts, {tenant, deleted}, {}), counted({}))
+                        << qPrintable(c.table) << " " << step << ": " << qPrintable(tenant) << " deleted " << qPrintable(deleted);
+                    for (const QString& status : c.statuses)
+                        EXPECT_EQ(countedRows(db(), c.counts, {tenant, deleted}, {status}), counted(status))
+                            << qPrintable(c.table) << " " << step << ": " << qPrintable(tenant) << " " << qPrintable(status);
+                }
+        };
+        const auto add = [&](const char* id, const char* tenant, const QString& status) {
+            db().customStatement(c.insert, {QString::fromLatin1(id), QString::fromLatin1(tenant), status});
+        };
+        add("a", "t1", c.statuses[0]);
+        add("b", "t1", c.statuses[0]);
+        add("c", "t1", c.statuses[1]);
+        add("d", "t2", c.statuses[0]);
+        expectAgree("inserts");
+        EXPECT_EQ(countedRows(db(), c.counts, {QStringLiteral("t1"), QStringLiteral("0")}, {}), 3) << qPrintable(c.table);
+
+        const QString update = QStringLiteral("UPDATE ") + c.table + QStringLiteral(" SET %1 WHERE id = ?");
+        db().customStatement(update.arg(QStringLiteral("status = ?")), {c.statuses[1], QStringLiteral("a")});
+        db().customStatement(update.arg(QStringLiteral("is_deleted = 1")), {QStringLiteral("b")});
+        db().customStatement(update.arg(QStringLiteral("tenant_id = 't2'")), {QStringLiteral("c")});
+        db().customStatement(update.arg(QStringLiteral("created_at = created_at + 1")), {QStringLiteral("d")}); // counted columns untouched
+        expectAgree("updates");
+        EXPECT_EQ(countedRows(db(), c.counts, {QStringLiteral("t1"), QStringLiteral("0")}, {c.statuses[1]}), 1) << qPrintable(c.table);
+
+        db().customStatement(QStringLiteral("DELETE FROM ") + c.table + QStringLiteral(" WHERE id IN ('b', 'd')"));
+        expectAgree("deletes");
+        reopen();
+        expectAgree("after a reopen");
+    }
+}
+
 } // namespace row_counts_test

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              190); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the schema marks
+              192); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -419,6 +419,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|employee_advance_counts|CREATE TABLE employee_advance_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT "
         "NULL, department_id TEXT NOT NULL, employee_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, "
         "is_deleted, department_id, employee_id))",
+        "table|employee_status_counts|CREATE TABLE employee_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT "
+        "NULL, status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, status))",
         "table|estimate_day_totals|CREATE TABLE estimate_day_totals (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, status TEXT "
         "NOT NULL, estimates INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, "
         "status))",
@@ -443,6 +445,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|general_ledger_lines|CREATE TABLE general_ledger_lines (line_id TEXT NOT NULL PRIMARY KEY, coa_account_id TEXT "
         "NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, "
         "debit REAL NOT NULL, credit REAL NOT NULL, entry_id TEXT NOT NULL)",
+        "table|hr_loan_status_counts|CREATE TABLE hr_loan_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT "
+        "NULL, status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, status))",
         "table|imei_search_pieces|CREATE TABLE imei_search_pieces (tenant_id TEXT NOT NULL, status TEXT NOT NULL, piece TEXT "
         "NOT NULL, product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, status, piece)) "
         "WITHOUT ROWID",
@@ -715,6 +719,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|employee_advance_counts_delete|employee_advances",
         "trigger|employee_advance_counts_insert|employee_advances",
         "trigger|employee_advance_counts_update|employee_advances",
+        "trigger|employee_status_counts_delete|employees",
+        "trigger|employee_status_counts_insert|employees",
+        "trigger|employee_status_counts_update|employees",
         "trigger|estimate_day_totals_delete|estimates",
         "trigger|estimate_day_totals_insert|estimates",
         "trigger|estimate_day_totals_update|estimates",
@@ -751,6 +758,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|general_ledger_lines_line_delete|journal_lines",
         "trigger|general_ledger_lines_line_insert|journal_lines",
         "trigger|general_ledger_lines_line_update|journal_lines",
+        "trigger|hr_loan_status_counts_delete|hr_loans",
+        "trigger|hr_loan_status_counts_insert|hr_loans",
+        "trigger|hr_loan_status_counts_update|hr_loans",
         "trigger|imei_search_pieces_delete|product_imeis",
         "trigger|imei_search_pieces_insert|product_imeis",
         "trigger|imei_search_pieces_update|product_imeis",

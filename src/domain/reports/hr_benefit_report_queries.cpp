@@ -92,7 +92,8 @@ QString advanceIsDue()
     return QStringLiteral("(a.amount - (") + kRecovered + QStringLiteral(" - ") + kRecoveredUnpaid + QStringLiteral(") > 0.009)");
 }
 
-ReportSqlFilter advanceConditions(const QString& tenantId, const HrBenefitFilter& f)
+// The advances of the tab before its status chip.
+ReportSqlFilter advanceRowConditions(const QString& tenantId, const HrBenefitFilter& f)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("a.tenant_id"), tenantId);
@@ -101,6 +102,12 @@ ReportSqlFilter advanceConditions(const QString& tenantId, const HrBenefitFilter
     // Unless one employee is chosen, the advances are read in the book's order and each tested
     // against the scoped staff: probing each employee's advances reads a page apart for each.
     addHrEmployeeScope(filter, f.scope.employeeId ? QStringLiteral("a.employee_id") : QStringLiteral("+a.employee_id"), tenantId, f.scope);
+    return filter;
+}
+
+ReportSqlFilter advanceConditions(const QString& tenantId, const HrBenefitFilter& f)
+{
+    ReportSqlFilter filter = advanceRowConditions(tenantId, f);
     if (f.advanceStatus == QStringLiteral("due"))
         filter.add(advanceIsDue());
     else if (f.advanceStatus == QStringLiteral("received"))
@@ -140,14 +147,24 @@ std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenant
 
 HrAdvanceTotals loadHrAdvanceTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
 {
-    const ReportSqlFilter filter = advanceConditions(tenantId, f);
-    // Each advance's rate and recovered sum read once, then summed as the tab sums its rows.
+    const ReportSqlFilter filter = advanceRowConditions(tenantId, f);
+    // Each advance's rate and recovered sums read once (and the part payslips not yet paid
+    // recovered only under the status chip), the chip tested on them, then summed as the tab sums
+    // its rows. LIMIT -1 keeps each level a co-routine: neither flattened, which would read the
+    // sums again for every use, nor written to a table of its own first.
+    const bool chip = f.advanceStatus == QStringLiteral("due") || f.advanceStatus == QStringLiteral("received");
+    QString chosen;
+    if (chip)
+        chosen = (f.advanceStatus == QStringLiteral("due") ? QStringLiteral(" WHERE ") : QStringLiteral(" WHERE NOT "))
+                 + QStringLiteral("(amount - (recovered - unpaid) > 0.009)");
     const SqlResult result = db.customSelect(
-        QStringLiteral("WITH x AS MATERIALIZED (SELECT a.amount AS amount, a.currency_id AS cur, a.tenant_id AS t, ") + kPositivePostedRate
-            + QStringLiteral(" AS posted, ") + kRecovered + QStringLiteral(" AS recovered FROM employee_advances a ") + filter.where()
-            + QStringLiteral(") SELECT count(*), total(amount * rate), total(recovered * rate), total(max(0.0, amount - recovered) * rate),"
-                             " total(posted IS NULL AND cur IS NOT NULL) FROM (SELECT amount, cur, posted, recovered, COALESCE(posted, ")
-            + todaysRate(QStringLiteral("cur"), QStringLiteral("t")) + QStringLiteral(") AS rate FROM x)"),
+        QStringLiteral("SELECT count(*), total(amount * rate), total(recovered * rate), total(max(0.0, amount - recovered) * rate),"
+                       " total(posted IS NULL AND cur IS NOT NULL) FROM (SELECT amount, cur, posted, recovered, COALESCE(posted, ")
+            + todaysRate(QStringLiteral("cur"), QStringLiteral("t")) + QStringLiteral(") AS rate FROM (SELECT a.amount AS amount,"
+                                                                                      " a.currency_id AS cur, a.tenant_id AS t, ")
+            + kPositivePostedRate + QStringLiteral(" AS posted, ") + kRecovered + QStringLiteral(" AS recovered, ")
+            + (chip ? kRecoveredUnpaid : QStringLiteral("NULL")) + QStringLiteral(" AS unpaid FROM employee_advances a ") + filter.where()
+            + QStringLiteral(" LIMIT -1)") + chosen + QStringLiteral(" LIMIT -1)"),
         filter.variables());
     HrAdvanceTotals totals;
     if (!result.rows.empty()) {

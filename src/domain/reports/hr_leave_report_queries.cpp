@@ -165,8 +165,11 @@ HrLeaveTotals loadHrLeaveTransactionTotals(AppDatabase& db, const QString& tenan
     for (const SqlValue& v : filter.variables())
         args.push_back(v);
     HrLeaveTotals totals;
+    // From the period index alone, which holds every column the figures and the filter name: left
+    // to choose, the engine walked the groups index and read each request's days from the table.
     const SqlResult result = db.customSelect(QStringLiteral("SELECT count(*), total(r.days), total(") + days
-                                                 + QStringLiteral(") FROM leave_requests r ") + filter.where(),
+                                                 + QStringLiteral(") FROM leave_requests r INDEXED BY idx_leave_requests_period ")
+                                                 + filter.where(),
                                              args);
     if (!result.rows.empty()) {
         totals.rows = result.rows.front()[0].toInt();

@@ -2,6 +2,7 @@
 
 #include "base/text_fold.h"
 #include "database/app_database.h"
+#include "database/row_counts.h"
 #include "ui/state/list_frame_state.h"
 
 namespace {
@@ -46,7 +47,8 @@ EmployeeListPage loadEmployeePage(AppDatabase& db, const EmployeeListFilter& fil
 
     // "is_deleted = 0" as the list's partial index names it.
     ListWhere where(QStringLiteral("\"tenant_id\" = ? AND is_deleted = 0"), {filter.tenantId});
-    result.employeeCount = static_cast<int>(db.employees().count(Query{.where = where.sql, .args = where.args}));
+    // Kept per status by triggers: a million live staff are counted from a few rows.
+    result.employeeCount = static_cast<int>(countedRows(db, employeeStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {}));
     if (!filter.status.isEmpty())
         where.add(QStringLiteral("\"status\" = ?"), {filter.status});
     if (!filter.departmentId.isEmpty())
@@ -61,8 +63,11 @@ EmployeeListPage loadEmployeePage(AppDatabase& db, const EmployeeListFilter& fil
                   {needle, needle, needle, needle});
     }
     const bool filtered = !filter.status.isEmpty() || !filter.departmentId.isEmpty() || !needle.isEmpty();
-    const int total
-        = filtered ? static_cast<int>(db.employees().count(Query{.where = where.sql, .args = where.args})) : result.employeeCount;
+    const bool statusOnly = !filter.status.isEmpty() && filter.departmentId.isEmpty() && needle.isEmpty();
+    const int total = statusOnly ? static_cast<int>(countedRows(db, employeeStatusCounts(), {filter.tenantId, QStringLiteral("0")},
+                                                                {filter.status}))
+                      : filtered ? static_cast<int>(db.employees().count(Query{.where = where.sql, .args = where.args}))
+                                 : result.employeeCount;
     result.slice = listPageWindow<Employee>(total, page);
     result.slice.rows = listOf(db.employees().select(Query{.where = where.sql,
                                                            .args = where.args,

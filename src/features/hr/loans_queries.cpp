@@ -1,6 +1,7 @@
 #include "features/hr/loans_queries.h"
 
 #include "database/app_database.h"
+#include "database/row_counts.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/hr/hr_rules.h"
 #include "ui/state/list_frame_state.h"
@@ -45,7 +46,8 @@ LoanListPage loadLoanPage(AppDatabase& db, const LoanListFilter& filter, int pag
     result.departments = liveDepartments(db, filter.tenantId);
 
     ListWhere where(QStringLiteral("\"tenant_id\" = ? AND is_deleted = 0"), {filter.tenantId});
-    result.loanCount = static_cast<int>(db.hrLoans().count(Query{.where = where.sql, .args = where.args}));
+    // Kept per status by triggers: a million loans are counted from a few rows.
+    result.loanCount = static_cast<int>(countedRows(db, hrLoanStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {}));
     bool filtered = false;
     if (!filter.employeeId.isEmpty()) {
         where.add(QStringLiteral("\"employee_id\" = ?"), {filter.employeeId});
@@ -62,11 +64,15 @@ LoanListPage loadLoanPage(AppDatabase& db, const LoanListFilter& filter, int pag
         filtered = true;
     }
     // The stored status follows the same rule as the red remaining amount (loanStatusFor).
-    if (filter.remaining == QLatin1StringView("outstanding")) {
-        where.add(QStringLiteral("\"status\" = ?"), {QString(LoanStatus::active)});
-        filtered = true;
-    } else if (filter.remaining == QLatin1StringView("settled")) {
-        where.add(QStringLiteral("\"status\" = ?"), {QString(LoanStatus::settled)});
+    QString status;
+    if (filter.remaining == QLatin1StringView("outstanding"))
+        status = QString(LoanStatus::active);
+    else if (filter.remaining == QLatin1StringView("settled"))
+        status = QString(LoanStatus::settled);
+    // The status alone is counted from the kept rows too.
+    const bool statusOnly = !status.isEmpty() && !filtered && !filter.from && !filter.to;
+    if (!status.isEmpty()) {
+        where.add(QStringLiteral("\"status\" = ?"), {status});
         filtered = true;
     }
     if (filter.from) {
@@ -77,7 +83,9 @@ LoanListPage loadLoanPage(AppDatabase& db, const LoanListFilter& filter, int pag
         where.add(QStringLiteral("\"loan_date\" <= ?"), {QDateTime(filter.to->date(), QTime(23, 59, 59)).toSecsSinceEpoch()});
         filtered = true;
     }
-    const int total = filtered ? static_cast<int>(db.hrLoans().count(Query{.where = where.sql, .args = where.args})) : result.loanCount;
+    const int total = statusOnly ? static_cast<int>(countedRows(db, hrLoanStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {status}))
+                      : filtered ? static_cast<int>(db.hrLoans().count(Query{.where = where.sql, .args = where.args}))
+                                 : result.loanCount;
     result.slice = listPageWindow<LoanListRow>(total, page);
     const std::vector<HrLoan> loans = db.hrLoans().select(Query{.where = where.sql,
                                                                 .args = where.args,
