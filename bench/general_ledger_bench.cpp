@@ -12,6 +12,10 @@
 #include "business_generator.h"
 #include "database/general_ledger_lines.h"
 #include "domain/reports/statement_queries.h"
+#include "domain/reports/report_format.h"
+#include "print/ledger_report_pdf.h"
+#include "print/pdf_fonts.h"
+#include "print_bench_main.h"
 
 #include <QFileInfo>
 
@@ -328,6 +332,66 @@ BENCHMARK(BM_GeneralLedgerPrintRows)
     ->UseRealTime()
     ->Iterations(2);
 
+// The whole print of the busiest account (all 0) or of the next busiest (1) over the whole book,
+// as the preview's job makes it: its rows read on a new connection, the table built from their
+// texts, then laid out on A4 and written to PDF bytes. Each part's wall time is a counter
+// (readMs, buildMs, writeMs); the total is the iteration's. Language 0 English, 1 Dari.
+void BM_GeneralLedgerPrint(benchmark::State& state)
+{
+    LedgerBook& b = book();
+    const GeneralLedgerFilter filter{state.range(0) == 0 ? b.busiest : b.second, std::nullopt, std::nullopt, true};
+    const QString language = state.range(1) == 1 ? QStringLiteral("fa") : QStringLiteral("en");
+    const PdfLookup lookup = statementPrintLookup(language);
+    const TranslateFunction translate = [lookup](const QString& key) { return lookup(key); };
+    const bool rtl = isRtlPrintLanguage(language);
+    const ReportPdfTheme theme = ReportPdfTheme::create();
+    const LedgerMoneyText money = [](double amount) { return QStringLiteral("AFN ") + reportFixed(amount, 2); };
+    const QList<ReportMetaLine> meta{{lookup(QStringLiteral("currency")), QStringLiteral("AFN (AFN)")}};
+    const PageFormat a4{595.28, 841.89, 36, 36, 36, 36};
+    const QDateTime now(QDate(2026, 12, 29), QTime(12, 0));
+    PrintLetterhead letterhead;
+    letterhead.businessName = QStringLiteral("Kabul Traders");
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double read = 0;
+    double built = 0;
+    double written = 0;
+    size_t rows = 0;
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        const std::vector<GeneralLedgerRow> lines = loadGeneralLedgerRows(*b.db, b.tenant, {}, filter, translate);
+        const Clock::time_point afterRead = Clock::now();
+        pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        buildGeneralLedgerPdf(document, theme, lines, money, meta, QColor(0xE5, 0xE7, 0xEB), a4, lookup, letterhead, rtl, now);
+        const Clock::time_point afterBuild = Clock::now();
+        const QByteArray pdf = document.save();
+        const Clock::time_point end = Clock::now();
+        read += ms(afterRead - start);
+        built += ms(afterBuild - afterRead);
+        written += ms(end - afterBuild);
+        rows = lines.size();
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    const double n = double(state.iterations());
+    state.counters["rows"] = double(rows);
+    state.counters["bytes"] = double(bytes);
+    state.counters["readMs"] = read / n;
+    state.counters["buildMs"] = built / n;
+    state.counters["writeMs"] = written / n;
+}
+BENCHMARK(BM_GeneralLedgerPrint)
+    ->ArgNames({"second", "dari"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(1);
+
 // What an open pays once when the ledger's lines are of an earlier form (or the file of an
 // earlier version): every line derived again, with its day totals.
 void BM_GeneralLedgerLinesRecount(benchmark::State& state)
@@ -344,9 +408,6 @@ BENCHMARK(BM_GeneralLedgerLinesRecount)->Unit(benchmark::kMillisecond)->UseRealT
 int main(int argc, char** argv)
 {
     showOnlyWarnings();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete kept();
-    return 0;
+    // The print's fonts need a GUI application (on the offscreen platform).
+    return runPrintBenchmarks(argc, argv, [] { delete kept(); });
 }

@@ -19,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -218,6 +220,35 @@ void BM_BroadSearchByActivity(benchmark::State& state)
     timeFirstPage(state, db, f, f.status);
 }
 
+// A broad text with the category filter (one product in 40) or the low-stock filter (a tenth of
+// the catalogue), with the list's counts: a piece every name holds, a longer text every name
+// holds, a code's start that 111111 codes hold. Each keystroke is timed alone; p50 and the
+// slowest of them are counters (ms).
+void BM_BroadSearchWithFilter(benchmark::State& state)
+{
+    static const QString typed[] = {QStringLiteral("ite"), QStringLiteral("item "), QStringLiteral("sku-1")};
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = typed[state.range(1)];
+    const bool lowStock = state.range(2) == 1;
+    if (lowStock)
+        f.lowStockOnly = true;
+    else
+        f.categoryId = QStringLiteral("c7");
+    state.SetLabel((f.search + (lowStock ? QStringLiteral(" low stock") : QStringLiteral(" category"))).toStdString());
+    std::vector<double> each;
+    int listed = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+        each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    }
+    std::sort(each.begin(), each.end());
+    state.counters["listed"] = double(listed);
+    state.counters["p50Ms"] = each[each.size() / 2];
+    state.counters["slowestMs"] = each.back();
+}
+
 // What the first open of a file made before the short-search pieces does once: count every
 // product's pieces again.
 void BM_SearchPiecesRecount(benchmark::State& state)
@@ -290,6 +321,12 @@ BENCHMARK(BM_ShortSearchKind)->ArgsProduct({{300000}, benchmark::CreateDenseRang
 BENCHMARK(BM_SparseShortSearch)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadSearch)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 5, 1)})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadSearchByActivity)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadSearchWithFilter)
+    ->ArgsProduct({{300000}, {0, 1, 2}, {0, 1}})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_SearchPiecesRecount)->Arg(300000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);

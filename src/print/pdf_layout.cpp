@@ -68,6 +68,7 @@ public:
                 widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
             // A hair more so that measuring the text again at this width never wraps it.
             m_natural = std::ceil(widest * 100 + 1) / 100;
+            m_naturalHeight = layout->boundingRect().height();
         }
         return m_natural;
     }
@@ -89,6 +90,11 @@ public:
 
     double height(const Context& context, double width) const override
     {
+        // A text that does not wrap has the lines of its natural layout at any width.
+        if (!m_style.wrap) {
+            naturalWidth(context);
+            return m_naturalHeight;
+        }
         if (!sameContext(context) || width != m_measuredWidth) {
             const auto layout = layOut(context, width, m_style.wrap);
             m_measuredWidth = width;
@@ -117,14 +123,16 @@ public:
     }
 
 private:
-    // Measurements are kept for the faces and direction they were taken with.
+    // Measurements are kept for the faces and direction they were taken with. Compared field by
+    // field: a long table asks this of every cell several times, and a key text made at each
+    // ask was a fifteenth of its print's time.
     bool sameContext(const Context& context) const
     {
-        const QString key = context.theme.baseFamily + QLatin1Char('|') + context.theme.boldFamily + QLatin1Char('|')
-            + context.theme.fallbackFamilies.join(QLatin1Char('|')) + QLatin1Char('|') + QString::number(int(context.direction));
-        if (key == m_contextKey)
+        const Theme& theme = context.theme;
+        if (m_measuredIn && m_measuredIn->direction == context.direction && m_measuredIn->baseFamily == theme.baseFamily
+            && m_measuredIn->boldFamily == theme.boldFamily && m_measuredIn->fallbackFamilies == theme.fallbackFamilies)
             return true;
-        m_contextKey = key;
+        m_measuredIn = MeasuredIn{theme.baseFamily, theme.boldFamily, theme.fallbackFamilies, context.direction};
         m_natural = -1;
         m_minimum = -1;
         m_measuredWidth = -1;
@@ -223,10 +231,18 @@ private:
         return layout;
     }
 
+    struct MeasuredIn {
+        QString baseFamily;
+        QString boldFamily;
+        QStringList fallbackFamilies;
+        Qt::LayoutDirection direction;
+    };
+
     QString m_text;
     TextStyle m_style;
-    mutable QString m_contextKey;
+    mutable std::optional<MeasuredIn> m_measuredIn;
     mutable double m_natural = -1;
+    mutable double m_naturalHeight = 0;
     mutable double m_minimum = -1;
     mutable std::optional<QString> m_isolated;
     mutable double m_measuredWidth = -1;

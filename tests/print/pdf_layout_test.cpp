@@ -138,6 +138,10 @@ TEST(PdfLayout, TextsWrapWithinTheirWidthAndRightToLeftTextStartsAtTheRight)
     EXPECT_GT(measuring.measure(longText, 200), 5 * measuring.measure(oneLine, 200));
     EXPECT_NEAR(measuring.measure(pdf::text(QStringLiteral("word"), {.wrap = false}), 5), measuring.measure(oneLine, 200), 1e-9)
         << "an unwrapped text stays on one line";
+    const pdf::TextStyle unwrapped{.wrap = false};
+    EXPECT_NEAR(measuring.measure(pdf::text(QStringLiteral("31/12\n2026"), unwrapped), 5),
+                2 * measuring.measure(pdf::text(QStringLiteral("31/12"), unwrapped), 5), 1e-6)
+        << "its own line breaks still start lines, at any width";
 
     pdf::Document document(theme, Qt::RightToLeft);
     document.addFlow(a4PageFormat(), {pdf::text(dari, {.size = 14})});
