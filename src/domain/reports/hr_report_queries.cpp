@@ -1,5 +1,6 @@
 #include "domain/reports/hr_report_queries.h"
 
+#include "base/localization/account_names.h"
 #include "database/app_database.h"
 #include "database/attendance_span_counts.h"
 
@@ -262,7 +263,13 @@ HrLookups HrLookups::load(AppDatabase& db, const QString& tenantId)
                                .rows)
         lookups.shifts.push_back({row[0].toText(), row[1].toText(), static_cast<int>(row[2].toInt()), static_cast<int>(row[3].toInt())});
     names("leave_types", lookups.leaveTypeNames);
-    names("accounts", lookups.accountNames);
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, name, coalesce(is_system, 0) FROM accounts WHERE tenant_id = ? ORDER BY rowid"),
+                                           tenant)
+                               .rows) {
+        lookups.accountNames.insert(row[0].toText(), row[1].toText());
+        if (row[2].toInt() != 0)
+            lookups.systemAccounts.insert(row[0].toText());
+    }
     bool baseFound = false;
     for (const auto& row :
          db.customSelect(QStringLiteral("SELECT id, symbol, exchange_rate, is_base FROM currencies WHERE tenant_id = ? ORDER BY rowid"), tenant)
@@ -319,6 +326,14 @@ QString HrLookups::departmentOf(const HrEmployeeRef* e) const
 QString HrLookups::designationOf(const HrEmployeeRef* e) const
 {
     return e ? designationNames.value(e->designationId, kDash) : kDash;
+}
+
+QString HrLookups::shownAccount(const QString& id, const std::function<QString(const QString&)>& tr) const
+{
+    const auto name = accountNames.constFind(id);
+    if (name == accountNames.cend())
+        return kDash;
+    return account_names::partyAccount(*name, systemAccounts.contains(id), tr);
 }
 
 QString hrPageOrder(const HrReportPage& page, const QString& own, const QString& ownReversed, const std::map<QString, QString>& sortable)

@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -41,6 +43,7 @@ struct HrLookups {
     std::vector<HrShiftRef> shifts;
     QHash<QString, QString> leaveTypeNames;
     QHash<QString, QString> accountNames;
+    QSet<QString> systemAccounts; // the accounts the program made itself (the default cash account)
     QHash<QString, QString> currencySymbols;
     QHash<QString, double> rates;
     QString baseSymbol;
@@ -54,6 +57,9 @@ struct HrLookups {
     // "—" for an id that resolves to nothing.
     QString departmentOf(const HrEmployeeRef* employee) const;
     QString designationOf(const HrEmployeeRef* employee) const;
+    // An account's name as a reader sees it: the program's own accounts in the reader's language
+    // (tr, the interface language when empty), a name a user gave as typed; "—" for none.
+    QString shownAccount(const QString& id, const std::function<QString(const QString&)>& tr = {}) const;
 
 private:
     // The employees by id, made at the first lookup (a tab's rows look up one each); made again

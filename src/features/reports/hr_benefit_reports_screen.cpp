@@ -30,9 +30,9 @@ QString employeeName(const HrEmployeeRef* e)
     return e ? e->name : kDash;
 }
 
-QString accountName(const HrLookups& lookups, const QString& id)
+QString accountName(const HrLookups& lookups, const QString& id, const TranslateFunction& tr)
 {
-    return id.isEmpty() ? kDash : lookups.accountNames.value(id, kDash);
+    return id.isEmpty() ? kDash : lookups.shownAccount(id, tr);
 }
 
 // The heading line and, when any figure is at today's rate, a tile with how many rows are.
@@ -100,7 +100,7 @@ QList<ReportRow> hrAdvanceRows(const std::vector<HrAdvanceLine>& lines, int offs
             recoveredCell = recoveredCell.withHint(tr(QStringLiteral("hrRecoveredByUnpaidPayslips")), l.recoveredUnpaid * rate);
         rows.append({{hrCountCell(++serial), ReportCell::ofDate(l.date), text(l.number), text(employeeName(e)),
                       text(lookups.departmentNames.value(l.departmentId, kDash)), ReportCell::ofMoney(l.amount * rate), recoveredCell,
-                      ReportCell::ofMoney(l.due() * rate), text(lookups.symbolFor(l.currencyId)), text(accountName(lookups, l.paidFromAccountId)),
+                      ReportCell::ofMoney(l.due() * rate), text(lookups.symbolFor(l.currencyId)), text(accountName(lookups, l.paidFromAccountId, tr)),
                       text(tr(l.paidBy == QLatin1String("bank") ? QStringLiteral("bank") : QStringLiteral("cash"))),
                       text(tr(l.isDue() ? QStringLiteral("advanceStatusDue") : QStringLiteral("advanceStatusReceived")))},
                      std::nullopt});
@@ -125,7 +125,7 @@ ReportModel hrLoanModel(const std::vector<HrLoanLine>& lines, const HrLookups& l
                                ReportCell::ofMoney(l.amount * rate), ReportCell::ofMoney(l.repaid * rate),
                                ReportCell::ofMoney(l.outstanding() * rate), ReportCell::ofMoney(l.overpaid() * rate),
                                text(lookups.symbolFor(l.currencyId)), hrCountCell(l.installmentCount),
-                               text(tr(QStringLiteral("hrRepayment_") + l.repaymentMethod)), text(accountName(lookups, l.paymentAccountId)),
+                               text(tr(QStringLiteral("hrRepayment_") + l.repaymentMethod)), text(accountName(lookups, l.paymentAccountId, tr)),
                                text(tr(l.status == QLatin1String("settled") ? QStringLiteral("hrLoanSettled")
                                                                             : QStringLiteral("assetStatusActive")))});
         amount += l.amount * rate;
@@ -164,7 +164,7 @@ QList<ReportRow> hrRepaymentRows(const std::vector<HrRepaymentLine>& lines, int 
         const bool bySalary = l.source == QLatin1String("salary");
         rows.append({{hrCountCell(++serial), ReportCell::ofDate(l.date), hrTextOrDash(l.loanNumber), text(employeeName(e)),
                       text(lookups.departmentOf(e)), ReportCell::ofMoney(l.baseAmount), text(tr(QStringLiteral("hrRepayment_") + l.source)),
-                      text(bySalary ? tr(QStringLiteral("payslip")) : accountName(lookups, l.accountId)),
+                      text(bySalary ? tr(QStringLiteral("payslip")) : accountName(lookups, l.accountId, tr)),
                       hrTextOrDash(l.note.value_or(QString()))},
                      std::nullopt});
     }

@@ -1,5 +1,6 @@
 #include "features/reports/hr_payroll_reports_screen.h"
 
+#include "base/localization/account_names.h"
 #include "database/app_database.h"
 #include "domain/hr/hr_rules.h"
 #include "domain/reports/hr_report_format.h"
@@ -85,9 +86,14 @@ QIcon payrollIcon()
 ReportLookups payrollLookups(AppDatabase& db, const ReportParams& params)
 {
     ReportLookups lookups = loadHrReportLookups(db, params);
-    lookups.insert(QStringLiteral("accounts"),
-                   readReportOptions(db, QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? ORDER BY lower(name), id"),
-                                     {SqlValue(params.tenant)}));
+    // The program's own accounts (the default cash account) are offered in the reader's language.
+    QList<ReportFilterOption> accounts;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, name, coalesce(is_system, 0) FROM accounts WHERE tenant_id = ? "
+                                                          "ORDER BY lower(name), id"),
+                                           {SqlValue(params.tenant)})
+                               .rows)
+        accounts.append({account_names::partyAccount(row[1].toText(), row[2].toInt() != 0, params.tr), row[0].toText()});
+    lookups.insert(QStringLiteral("accounts"), accounts);
     return lookups;
 }
 
@@ -152,7 +158,8 @@ ReportModel hrSalaryPaymentModel(const HrPayslipTotals& t, const TranslateFuncti
                  {text(tr(QStringLiteral("total"))), hrCountCell(t.rows), text({}), text({}), text({}), ReportCell::ofMoney(t.paidNet)}, tr);
 }
 
-QList<ReportRow> hrSalaryPaymentRows(const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups)
+QList<ReportRow> hrSalaryPaymentRows(const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups,
+                                     const TranslateFunction& tr)
 {
     using namespace hr_payroll_reports_screen;
     QList<ReportRow> rows;
@@ -160,7 +167,7 @@ QList<ReportRow> hrSalaryPaymentRows(const std::vector<HrPayslipLine>& lines, in
     for (const HrPayslipLine& l : lines)
         rows.append({{hrCountCell(++serial), paidOn(l), text(monthOf(l)), text(employeeName(lookups, l)), text(departmentName(lookups, l)),
                       ReportCell::ofMoney(l.paidNetBase()), text(lookups.symbolFor(l.currencyId)),
-                      text(l.paidFromAccountId ? lookups.accountNames.value(*l.paidFromAccountId, kDash) : kDash)},
+                      text(l.paidFromAccountId ? lookups.shownAccount(*l.paidFromAccountId, tr) : kDash)},
                      std::nullopt});
     return fitted(std::move(rows), kPaymentColumns.size());
 }
@@ -199,8 +206,8 @@ QList<ReportTabSpec> hrPayrollReportTabs()
                         return hrPayrollDeductionRows(lines, offset, lookups);
                     }),
             declare("hr_salary_payments", "salaryPaymentReport", "noSalaryPaymentsForPeriod", HrPayslipSet::Paid, &hrSalaryPaymentModel,
-                    [](const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction&) {
-                        return hrSalaryPaymentRows(lines, offset, lookups);
+                    [](const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction& tr) {
+                        return hrSalaryPaymentRows(lines, offset, lookups, tr);
                     })};
 }
 

@@ -16,7 +16,8 @@ QList<ReportRow> hrPayrollSummaryRows(const std::vector<HrPayslipLine>& lines, i
 ReportModel hrPayrollDeductionModel(const HrPayslipTotals& totals, const TranslateFunction& tr);
 QList<ReportRow> hrPayrollDeductionRows(const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups);
 ReportModel hrSalaryPaymentModel(const HrPayslipTotals& totals, const TranslateFunction& tr);
-QList<ReportRow> hrSalaryPaymentRows(const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups);
+QList<ReportRow> hrSalaryPaymentRows(const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups,
+                                     const TranslateFunction& tr = {});
 
 QList<ReportTabSpec> hrPayrollReportTabs();
 ReportScreenSpec hrPayrollReportsScreenSpec();

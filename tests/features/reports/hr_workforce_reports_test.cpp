@@ -4,6 +4,7 @@
 #include "support/business_file.h"
 #include "support/pending_report_jobs.h"
 
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
@@ -428,6 +429,44 @@ TEST_F(HrWorkforceReportsTest, TheChipsAndTheRangePlacePayslipsAsTheirSetSays)
         EXPECT_EQ(months, c.months) << c.name;
         EXPECT_EQ(payslipModel(c.set).pagedRowCount, c.months.size()) << c.name;
     }
+}
+
+// The default cash account the program made reads in the reader's language on the salary
+// payments and in the paid-account chip; an account a user named alike stays as typed.
+TEST_F(HrWorkforceReportsTest, TheProgramsOwnCashAccountReadsInTheReadersLanguageAndATypedNameAsTyped)
+{
+    db().customSelect(QStringLiteral("UPDATE accounts SET name = 'Cash', is_system = 1 WHERE id = 'cash'"));
+    db().customSelect(QStringLiteral("UPDATE accounts SET name = 'Cash' WHERE id = 'bank'"));
+    struct Case {
+        const char* language;
+        QString cash;
+    };
+    for (const Case& c : {Case{"en", QStringLiteral("Cash")}, Case{"fa", QStringLiteral("صندوق نقدی")},
+                          Case{"ps", QStringLiteral("نغدي صندوق")}}) {
+        SCOPED_TRACE(c.language);
+        const QString code = QString::fromLatin1(c.language);
+        kv::setInterfaceLanguage(code);
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        const HrLookups names = lookups();
+        EXPECT_EQ(names.shownAccount(QStringLiteral("cash")), c.cash);
+        EXPECT_EQ(names.shownAccount(QStringLiteral("bank")), QStringLiteral("Cash"));
+        EXPECT_EQ(names.shownAccount(QStringLiteral("nowhere")), QStringLiteral("—"));
+        int ownCash = 0;
+        for (const QStringList& row : payslipRows(HrPayslipSet::Paid)) {
+            EXPECT_TRUE(row.last() == c.cash || row.last() == QStringLiteral("Cash")) << row.last().toStdString();
+            ownCash += row.last() == c.cash;
+        }
+        EXPECT_GT(ownCash, 0);
+        ReportParams params;
+        params.tenant = QStringLiteral("t1");
+        QHash<QString, QString> offered;
+        for (const ReportFilterOption& option : hrPayrollReportsScreenSpec().lookups(db(), params).value(QStringLiteral("accounts")))
+            offered.insert(option.value, option.label);
+        EXPECT_EQ(offered.value(QStringLiteral("cash")), c.cash);
+        EXPECT_EQ(offered.value(QStringLiteral("bank")), QStringLiteral("Cash"));
+    }
+    kv::setTranslateHook({});
+    kv::setInterfaceLanguage(QStringLiteral("en"));
 }
 
 TEST_F(HrWorkforceReportsTest, APayslipKeepsItsAccrualRateWhenTheRateMoves)

@@ -131,7 +131,7 @@ TEST_F(ReportCostVisibilityTest, EveryTabPrintsInDariAndPashtoWithoutAnEnglishWo
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     QSet<QString> typed{QStringLiteral("AFN"), QStringLiteral("USD"), QStringLiteral("Kestrovan")};
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
-    for (const char* sql : {"SELECT coalesce(name_en, '') FROM products", "SELECT coalesce(name, '') FROM accounts",
+    for (const char* sql : {"SELECT coalesce(name_en, '') FROM products", "SELECT coalesce(name, '') FROM accounts WHERE coalesce(is_system, 0) = 0",
                             "SELECT coalesce(name_en, '') FROM warehouses", "SELECT coalesce(name_en, '') FROM units",
                             "SELECT coalesce(name, '') FROM users",
                             "SELECT coalesce(name_en, '') FROM coa_accounts WHERE account_code LIKE '%-%'",
