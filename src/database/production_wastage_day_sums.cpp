@@ -44,7 +44,8 @@ LineSql lineSql(const Flow& flow, const QString& l, const QString& t, const QStr
 {
     const QString s = QString::number(sign);
     const QString damaged = QStringLiteral("coalesce(%1.qty_damage, 0.0)").arg(l);
-    const QString recycled = flow.recycled.arg(l);
+    // An automatic line recycles nothing: its text names no line, and arg() would warn.
+    const QString recycled = flow.recycled.contains(QLatin1String("%1")) ? flow.recycled.arg(l) : flow.recycled;
     return {QStringLiteral("%1, %2, coalesce(%3.product_id, ''), coalesce(%3.unit_factor, 0.0), %4, %5, %6 * %7, "
                            "%6 * total(round(%4 * %3.unit_cost * 100.0))")
                 .arg(t, keptUtcDay(d), l, damaged, recycled, s, count),
