@@ -111,8 +111,8 @@ struct Book {
                                "FROM sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id"),
                 {tenant});
             run(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, original_invoice_no, return_no, "
-                               "return_date, customer_id, returned_total, status, reason) SELECT 'r' || s.rowid, s.tenant_id, s.id, "
-                               "s.invoice_number, 'RET-' || s.rowid, s.invoice_date + 3600, s.customer_id, 100, 'completed', "
+                               "return_date, customer_id, returned_subtotal, returned_total, status, reason) SELECT 'r' || s.rowid, s.tenant_id, "
+                               "s.id, s.invoice_number, 'RET-' || s.rowid, s.invoice_date + 3600, s.customer_id, 100, 100, 'completed', "
                                "CASE WHEN s.rowid % 40 = 0 THEN 'Broken' ELSE NULL END FROM sales_invoices s WHERE s.rowid % 20 = 0"));
             run(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity) "
                                "SELECT r.id || '-1', r.id, 'p1', 'Product 1', 1 FROM sales_returns r"));

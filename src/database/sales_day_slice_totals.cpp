@@ -19,7 +19,7 @@ const QString kColumns = QStringLiteral(
 // Returns enter with a column list of their own; the figures they leave out stay 0.
 const QString kReturnColumns = QStringLiteral(
     "INSERT INTO sales_day_slice_totals (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id, returns, "
-    "returned) ");
+    "returned, returned_tax) ");
 
 const QString kMerge = QStringLiteral(" ON CONFLICT (zone_offset, tenant_id, category_id, customer_id, day, seller_id, warehouse_id) "
                                       "DO UPDATE SET ")
@@ -28,7 +28,7 @@ const QString kMerge = QStringLiteral(" ON CONFLICT (zone_offset, tenant_id, cat
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("lines"), {QStringLiteral("gross")})
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("services"), {QStringLiteral("service_sale"), QStringLiteral("service_cost")})
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("movements"), {QStringLiteral("cost")})
-    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("returns"), {QStringLiteral("returned")}) + QLatin1Char(';');
+    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("returns"), {QStringLiteral("returned"), QStringLiteral("returned_tax")}) + QLatin1Char(';');
 
 const QString kNoInvoice = QStringLiteral("0, 0.0, 0.0, 0.0, 0.0");
 const QString kNoLines = QStringLiteral("0, 0.0");
@@ -199,7 +199,7 @@ struct Slices {
     }
     static QString returnFigures(const QString& n, const QString& back)
     {
-        return QStringLiteral("%1, %1 * %2").arg(n, salesReturnAmountSql(back));
+        return QStringLiteral("%1, %1 * %2, %1 * %3").arg(n, salesReturnAmountSql(back), salesReturnTaxSql(back));
     }
     static QString returnUpsert(const QString& select) { return kReturnColumns + select + kMerge; }
 
@@ -222,7 +222,9 @@ struct Slices {
             return returnUpsert(QStringLiteral("SELECT %1, %2 FROM sales_returns r WHERE r.original_invoice_id = %3.id AND "
                                                "r.status != 'cancelled' AND coalesce(%3.sold_by_user_id, '') <> '' AND %4 GROUP BY %5")
                                     .arg(returnKey(QStringLiteral("r"), seller),
-                                         QStringLiteral("%1 * count(*), %1 * total(%2)").arg(QString::number(n), salesReturnAmountSql(QStringLiteral("r"))),
+                                         QStringLiteral("%1 * count(*), %1 * total(%2), %1 * total(%3)")
+                                             .arg(QString::number(n), salesReturnAmountSql(QStringLiteral("r")),
+                                                  salesReturnTaxSql(QStringLiteral("r"))),
                                          row, guard, kKeyColumns));
         };
         return moved(QStringLiteral("''"), -sign) + u' ' + moved(QStringLiteral("coalesce(%1.sold_by_user_id, '')").arg(row), sign);
@@ -295,8 +297,8 @@ struct Slices {
             [this](const QString& r, int sign) { return serviceRow(r, sign); });
         const QString always = QStringLiteral("1");
         add("return", "sales_returns",
-            "tenant_id, original_invoice_id, return_date, customer_id, warehouse_id, returned_total, exchange_total, exchange_rate_at_return, "
-            "status",
+            "tenant_id, original_invoice_id, return_date, customer_id, warehouse_id, returned_subtotal, returned_tax, exchange_subtotal, "
+            "exchange_tax, exchange_rate_at_return, status",
             [this](const QString& r, int sign) { return returnRow(r, sign); });
         // An invoice saved with its id and seller unchanged moves no return.
         const QString moves = QStringLiteral("(OLD.id IS NOT NEW.id OR OLD.sold_by_user_id IS NOT NEW.sold_by_user_id)");
@@ -352,11 +354,12 @@ struct Slices {
                                          .arg(movementKey(QStringLiteral("m"), QStringLiteral("s"), kSliceCategory), kNoInvoice, kNoLines,
                                               kNoServices, bothSlices(QStringLiteral("m.product_id")), kCostTypes,
                                               kNotOfCancelled.arg(QStringLiteral("m")), kKeyColumns)));
-        db.executor().execute(returnUpsert(QStringLiteral("SELECT %1, count(*), total(%3) FROM sales_returns r LEFT JOIN "
+        db.executor().execute(returnUpsert(QStringLiteral("SELECT %1, count(*), total(%3), total(%4) FROM sales_returns r LEFT JOIN "
                                                           "sales_invoices s ON s.id = r.original_invoice_id WHERE r.status != 'cancelled' "
                                                           "GROUP BY %2")
                                                .arg(returnKey(QStringLiteral("r"), QStringLiteral("coalesce(s.sold_by_user_id, '')")),
-                                                    kKeyColumns, salesReturnAmountSql(QStringLiteral("r")))));
+                                                    kKeyColumns, salesReturnAmountSql(QStringLiteral("r")),
+                                                    salesReturnTaxSql(QStringLiteral("r")))));
         ensureSalesDaySliceSums(db, true);
     }
 
@@ -371,15 +374,15 @@ struct Slices {
                            "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
                            "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
                            "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-                           "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, "
+                           "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, returned_tax REAL NOT NULL DEFAULT 0.0, "
                            "PRIMARY KEY (zone_offset, tenant_id, category_id, customer_id, day, seller_id, warehouse_id)) WITHOUT ROWID"),
             triggers(),
             [copy = *this](AppDatabase& db) { copy.recount(db); },
             QStringLiteral("the sliced sales summary totals were incomplete or of another zone and were taken again"),
             {},
             // Files made before kept the slices by day before customer, in rows of their own
-            // beside a customer index, and without the returns.
-            [copy = *this](AppDatabase& db) { dropEarlierKeptForm(db, copy.definition(), QStringLiteral("returns")); },
+            // beside a customer index, without the returns, or without their tax.
+            [copy = *this](AppDatabase& db) { dropEarlierKeptForm(db, copy.definition(), QStringLiteral("returned_tax")); },
             invoiceTriggersInEarlierWords()};
     }
 };
@@ -404,7 +407,7 @@ namespace {
 namespace sales_day_slice_totals {
 
 const QString kSumFigures = QStringLiteral("invoices, subtotal, discount, tax, total, lines, gross, services, service_sale, service_cost, "
-                                           "movements, cost, returns, returned");
+                                           "movements, cost, returns, returned, returned_tax");
 
 const QString kSumColumns = QStringLiteral("INSERT INTO sales_day_slice_sums (zone_offset, tenant_id, category_id, seller_id, "
                                            "warehouse_id, day, customers, ")
@@ -417,7 +420,7 @@ const QString kSumMerge = QStringLiteral(" ON CONFLICT (zone_offset, tenant_id, 
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("lines"), {QStringLiteral("gross")})
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("services"), {QStringLiteral("service_sale"), QStringLiteral("service_cost")})
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("movements"), {QStringLiteral("cost")})
-    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("returns"), {QStringLiteral("returned")}) + QLatin1Char(';');
+    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("returns"), {QStringLiteral("returned"), QStringLiteral("returned_tax")}) + QLatin1Char(';');
 
 // The four ways a day is read without a customer: any seller and warehouse ("*"), one
 // warehouse, one seller, or both. Another of the day's slice rows of the same customer that the
@@ -500,7 +503,7 @@ const TriggerKeptTable& sumsDefinition()
                        "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
                        "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
                        "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-                       "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, "
+                       "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, returned_tax REAL NOT NULL DEFAULT 0.0, "
                        "PRIMARY KEY (zone_offset, tenant_id, category_id, seller_id, warehouse_id, day)) WITHOUT ROWID"),
         {{QStringLiteral("sales_day_slice_sums_slice_insert"), QStringLiteral("AFTER INSERT ON sales_day_slice_totals"),
           sliceChange(QStringLiteral("NEW"), QStringLiteral("NEW"), QString())},
@@ -511,8 +514,8 @@ const TriggerKeptTable& sumsDefinition()
         recountSums,
         QStringLiteral("the sliced sales summary day sums were incomplete and were taken again"),
         {},
-        // Files made before kept the sums in rows of their own and without the returns.
-        [](AppDatabase& db) { dropEarlierKeptForm(db, sumsDefinition(), QStringLiteral("returns")); },
+        // Files made before kept the sums in rows of their own, without the returns or their tax.
+        [](AppDatabase& db) { dropEarlierKeptForm(db, sumsDefinition(), QStringLiteral("returned_tax")); },
         // The slice rows' triggers before, which looked for the customer's other rows at every change.
         {QStringLiteral("1a0fb4e77432d8b3"), QStringLiteral("a073aaf34561a26c"), QStringLiteral("d3fab6c5703a4408")}};
     return table;

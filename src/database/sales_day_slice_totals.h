@@ -13,8 +13,8 @@ class AppDatabase;
 // day and warehouse and the customer and seller of its invoice ("" and "" without one).
 // A category's slice holds the invoices with a line of it (their whole figures, once each), those
 // lines' amount and the cost of goods sold of its products; services have no category.
-// The returns not cancelled (count and amount in the base currency, what came back less what
-// exchanges handed out) are in slice "" only, under
+// The returns not cancelled (count, amount before tax and tax in the base currency, what came
+// back less what exchanges handed out) are in slice "" only, under
 // the return's day, customer and warehouse and the seller of the invoice it names ("" while that
 // invoice is not there). A customer's days lie together in the key.
 // Days are counted at the zone offset the summary totals use; kept like them.

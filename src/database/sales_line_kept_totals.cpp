@@ -209,7 +209,7 @@ std::vector<KeptTrigger> pairTriggers()
                 QStringLiteral("id, tenant_id, original_invoice_id, status, exchange_rate_at_return"),
                 [](const QString& row, int) { return invoicePairsAgain(row + QStringLiteral(".original_invoice_id")); });
     addTriggers(out, prefix + QStringLiteral("return_line"), QStringLiteral("sales_return_items"),
-                QStringLiteral("return_id, product_id, line_total, item_type"), [](const QString& row, int) {
+                QStringLiteral("return_id, product_id, line_total, tax_amount, item_type"), [](const QString& row, int) {
                     return pairAgain(QStringLiteral("(SELECT r.original_invoice_id FROM sales_returns r WHERE r.id = %1.return_id)").arg(row),
                                      row + QStringLiteral(".product_id"));
                 });
@@ -440,13 +440,19 @@ QString salesReturnMovementCostSql(const QString& returnAlias, const QString& pr
 
 QString salesReturnAmountSql(const QString& returnAlias)
 {
-    return QStringLiteral("((coalesce(%1.returned_total, 0) - coalesce(%1.exchange_total, 0)) * coalesce(%1.exchange_rate_at_return, 1))")
+    return QStringLiteral("((coalesce(%1.returned_subtotal, 0) - coalesce(%1.exchange_subtotal, 0)) * coalesce(%1.exchange_rate_at_return, 1))")
+        .arg(returnAlias);
+}
+
+QString salesReturnTaxSql(const QString& returnAlias)
+{
+    return QStringLiteral("((coalesce(%1.returned_tax, 0) - coalesce(%1.exchange_tax, 0)) * coalesce(%1.exchange_rate_at_return, 1))")
         .arg(returnAlias);
 }
 
 QString salesReturnLineAmountSql(const QString& itemAlias, const QString& returnAlias)
 {
-    return QStringLiteral("(CASE WHEN %1.item_type = 'exchange' THEN -%1.line_total ELSE %1.line_total END * "
+    return QStringLiteral("(CASE WHEN %1.item_type = 'exchange' THEN -1 ELSE 1 END * (%1.line_total - coalesce(%1.tax_amount, 0)) * "
                           "coalesce(%2.exchange_rate_at_return, 1))")
         .arg(itemAlias, returnAlias);
 }

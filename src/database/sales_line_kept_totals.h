@@ -35,10 +35,15 @@ inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_f
 // cost, so a returned line neither keeps its profit nor shows the whole cost as a loss.
 QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn = QString());
 
-// What a sales return (the row named by returnAlias) takes off the sales, in the base currency:
-// the goods it took back less those it handed out in exchange, which it sold.
+// What a sales return (the row named by returnAlias) takes off the sales, in the base currency,
+// before tax as the revenue account takes it: the goods it took back less those it handed out in
+// exchange, which it sold.
 QString salesReturnAmountSql(const QString& returnAlias);
-// The same of one of its lines (itemAlias): an exchange line counts against the return.
+// The tax it takes off the tax the invoices charged, as the tax payable does: the returned
+// goods' tax less the exchanged goods'.
+QString salesReturnTaxSql(const QString& returnAlias);
+// The same as the amount of one of its lines (itemAlias), before tax: an exchange line counts
+// against the return.
 QString salesReturnLineAmountSql(const QString& itemAlias, const QString& returnAlias);
 
 // Creates the tables and their triggers where missing; when any was missing, or when rebuild is

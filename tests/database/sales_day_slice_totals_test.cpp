@@ -29,7 +29,7 @@ protected:
                                                      "SELECT zone_offset || '|' || tenant_id || '|' || category_id || '|' || day || '|' || "
                                                      "customer_id || '|' || seller_id || '|' || warehouse_id, invoices, subtotal, discount, "
                                                      "tax, total, lines, gross, services, service_sale, service_cost, movements, cost, "
-                                                     "returns, returned FROM sales_day_slice_totals WHERE invoices <> 0 OR lines <> 0 OR "
+                                                     "returns, returned, returned_tax FROM sales_day_slice_totals WHERE invoices <> 0 OR lines <> 0 OR "
                                                      "services <> 0 OR movements <> 0 OR returns <> 0"))
                                    .rows) {
             std::vector<double>& figures = out[row[0].toText()];
@@ -45,7 +45,7 @@ protected:
                                                                  "(subtotal <> 0 OR discount <> 0 OR tax <> 0 OR total <> 0)) OR "
                                                                  "(lines = 0 AND gross <> 0) OR (services = 0 AND (service_sale <> 0 "
                                                                  "OR service_cost <> 0)) OR (movements = 0 AND cost <> 0) OR "
-                                                                 "(returns = 0 AND returned <> 0)"))
+                                                                 "(returns = 0 AND (returned <> 0 OR returned_tax <> 0))"))
                                     .scalar()
                                     .toInt());
     }
@@ -78,7 +78,7 @@ protected:
         for (const auto& row : db().customSelect(QStringLiteral(
                                                      "SELECT zone_offset || '|' || tenant_id || '|' || category_id || '|' || seller_id || '|' || "
                                                      "warehouse_id || '|' || day, customers, invoices, subtotal, discount, tax, total, lines, "
-                                                     "gross, services, service_sale, service_cost, movements, cost, returns, returned FROM "
+                                                     "gross, services, service_sale, service_cost, movements, cost, returns, returned, returned_tax FROM "
                                                      "sales_day_slice_sums WHERE customers <> 0 OR invoices <> 0 OR lines <> 0 OR "
                                                      "services <> 0 OR movements <> 0 OR returns <> 0"))
                                    .rows) {
@@ -211,15 +211,17 @@ TEST_F(SalesDaySliceTotalsTest, KeptSlicesEqualARecountAfterRandomChanges)
                     break;
                 case 13:
                     // A return of an invoice there, of one not pulled yet, or of none; now and then
-                    // an exchange, which hands out goods too (more, or less, than it took back).
+                    // an exchange, which hands out goods too (more, or less, than it took back);
+                    // now and then taxed.
                     exec(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, "
-                                        "customer_id, warehouse_id, returned_total, exchange_rate_at_return, status, exchange_total) "
-                                        "VALUES (?, ?, ?, 'R', ?, ?, ?, ?, ?, ?, ?)"),
+                                        "customer_id, warehouse_id, returned_subtotal, exchange_rate_at_return, status, "
+                                        "exchange_subtotal, returned_tax, exchange_tax) VALUES (?, ?, ?, 'R', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {QStringLiteral("r%1").arg(made), pick(5) ? QStringLiteral("t1") : QStringLiteral("t2"),
                           pick(5) == 0 ? SqlValue() : (invoice.isNull() || pick(4) == 0 ? SqlValue(QStringLiteral("s%1").arg(made + 1 + pick(3))) : invoice),
                           date(), maybe("a", 3), maybe("w", 2), (1 + pick(800)) / 8.0,
                           pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(80))), pick(4) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"),
-                          pick(3) == 0 ? (1 + pick(800)) / 8.0 : 0.0});
+                          pick(3) == 0 ? (1 + pick(800)) / 8.0 : 0.0, pick(2) == 0 ? pick(80) / 8.0 : 0.0,
+                          pick(3) == 0 ? pick(40) / 8.0 : 0.0});
                     break;
                 case 14:
                     // A return changed, cancelled or put back, moved to another invoice, or taken away.
@@ -227,11 +229,12 @@ TEST_F(SalesDaySliceTotalsTest, KeptSlicesEqualARecountAfterRandomChanges)
                         if (pick(4) == 0)
                             exec(QStringLiteral("DELETE FROM sales_returns WHERE id = ?"), {back});
                         else if (pick(3) == 0)
-                            exec(QStringLiteral("UPDATE sales_returns SET exchange_total = ? WHERE id = ?"),
+                            exec(QStringLiteral("UPDATE sales_returns SET exchange_subtotal = ?, exchange_tax = exchange_tax + 0.5 WHERE id = ?"),
                                  {pick(4) == 0 ? 0.0 : (1 + pick(800)) / 8.0, back});
                         else
                             exec(QStringLiteral("UPDATE sales_returns SET status = ?, original_invoice_id = coalesce(?, original_invoice_id), "
-                                                "customer_id = ?, warehouse_id = ?, returned_total = returned_total + 1, return_date = ? "
+                                                "customer_id = ?, warehouse_id = ?, returned_subtotal = returned_subtotal + 1, returned_tax = "
+                                                "returned_tax + 0.125, return_date = ? "
                                                 "WHERE id = ?"),
                                  {pick(3) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"), pick(2) ? invoice : SqlValue(),
                                   maybe("a", 3), maybe("w", 2), date(), back});
@@ -271,7 +274,7 @@ TEST_F(SalesDaySliceTotalsTest, SlicesOfAnEarlierFileAreMadeAgainWithTheReturns)
     exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, customer_id, sold_by_user_id, "
                         "subtotal, total) VALUES ('s1', 't1', 'INV-1', 1750000000, 'a1', 'u1', 40, 40)"));
     exec(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, customer_id, "
-                        "returned_total, status) VALUES ('r1', 't1', 's1', 'R', 1750003600, 'a1', 15, 'completed')"));
+                        "returned_subtotal, status) VALUES ('r1', 't1', 's1', 'R', 1750003600, 'a1', 15, 'completed')"));
     const QString figures = QStringLiteral("invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT 0.0, discount REAL NOT "
                                            "NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, lines "
                                            "INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL "

@@ -593,7 +593,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
         "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
         "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-        "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, "
+        "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, returned_tax REAL NOT NULL DEFAULT 0.0, "
         "PRIMARY KEY (zone_offset, tenant_id, category_id, seller_id, warehouse_id, day)) WITHOUT ROWID",
         "table|sales_day_slice_totals|CREATE TABLE sales_day_slice_totals (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, "
         "category_id TEXT NOT NULL, day INTEGER NOT NULL, customer_id TEXT NOT NULL, seller_id TEXT NOT NULL, "
@@ -602,7 +602,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
         "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
         "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-        "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, "
+        "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, returned_tax REAL NOT NULL DEFAULT 0.0, "
         "PRIMARY KEY (zone_offset, tenant_id, category_id, customer_id, day, seller_id, warehouse_id)) WITHOUT ROWID",
         "table|sales_invoice_figures|CREATE TABLE sales_invoice_figures (invoice_id TEXT PRIMARY KEY NOT NULL, "
         "tenant_id TEXT, invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total "

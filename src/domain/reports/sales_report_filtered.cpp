@@ -57,7 +57,8 @@ std::vector<SalesSummaryKeptDay> loadSalesSummaryKeptDays(AppDatabase& db, const
     filter.add(QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')'), bounds);
     for (const auto& row : db.customSelect(QStringLiteral("SELECT day, %1, total(invoices), total(subtotal), total(discount), total(tax), "
                                                           "total(total), total(lines), total(gross), total(service_sale), "
-                                                          "total(service_cost), total(movements), total(cost), total(returns), total(returned) FROM %2 ")
+                                                          "total(service_cost), total(movements), total(cost), total(returns), total(returned), "
+                                                          "total(returned_tax) FROM %2 ")
                                                .arg(customers, table)
                                                + filter.where() + QStringLiteral(" GROUP BY day"),
                                            filter.variables())
@@ -78,6 +79,7 @@ std::vector<SalesSummaryKeptDay> loadSalesSummaryKeptDays(AppDatabase& db, const
         day.cost = row[12].toReal();
         day.returns = static_cast<qint64>(row[13].toReal());
         day.returned = row[14].toReal();
+        day.returnedTax = row[15].toReal();
         out.push_back(day);
     }
     return out;

@@ -25,7 +25,7 @@ struct SalesSummaryKeptDay {
     qint64 customers = 0; // the walk-ins of a day count as one
     qint64 invoices = 0, lines = 0, movements = 0, returns = 0;
     double subtotal = 0, discount = 0, tax = 0, total = 0, gross = 0, serviceSale = 0, serviceCost = 0, cost = 0;
-    double returned = 0; // none with a category chosen: its returns are read from the rows
+    double returned = 0, returnedTax = 0; // none with a category chosen: its returns are read from the rows
 };
 
 // Whether the kept days at the offset are all the kept totals hold, so that they can be read.

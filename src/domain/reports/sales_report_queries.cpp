@@ -105,7 +105,7 @@ struct SummaryDay {
     qint64 customers = 0;
     double subtotal = 0, discount = 0, tax = 0, total = 0;
     std::optional<double> itemsGross;
-    double servicesSale = 0, servicesCost = 0, returns = 0, movementCost = 0;
+    double servicesSale = 0, servicesCost = 0, returns = 0, returnedTax = 0, movementCost = 0;
 };
 
 using SummaryDays = QHash<QString, SummaryDay>;
@@ -259,12 +259,14 @@ void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesRepo
     if (withReturns) {
         const ReportSqlFilter returns = summaryReturnsFilter(tenantId, values, period);
         for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("r.return_date")
-                                                   + QStringLiteral(" AS d, total(%1) FROM sales_returns r ").arg(salesReturnAmountSql(QStringLiteral("r")))
+                                                   + QStringLiteral(" AS d, total(%1), total(%2) FROM sales_returns r ")
+                                                         .arg(salesReturnAmountSql(QStringLiteral("r")), salesReturnTaxSql(QStringLiteral("r")))
                                                    + returns.where() + QStringLiteral(" GROUP BY d"),
                                                returns.variables())
                                   .rows) {
             found.insert(local.text(row[0]));
             days[local.text(row[0])].returns += row[1].toReal();
+            days[local.text(row[0])].returnedTax += row[2].toReal();
         }
     }
 }
@@ -307,8 +309,9 @@ SalesSummary summaryOf(const SummaryDays& days, const QSet<QString>& found)
         row.discount = day.discount;
         row.returns = day.returns;
         row.netSales = day.subtotal - day.discount - day.returns;
-        row.tax = day.tax;
-        row.total = day.total;
+        // Returns come off before tax and take their tax off, as revenue and the tax payable do.
+        row.tax = day.tax - day.returnedTax;
+        row.total = day.total - day.returns - day.returnedTax;
         row.costOfSales = day.movementCost + day.servicesCost;
         row.grossProfit = row.netSales - row.costOfSales;
         row.margin = salesMarginPercent(row.grossProfit, row.netSales);
@@ -378,6 +381,7 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
         day.servicesCost += stored.serviceCost;
         day.movementCost += stored.cost;
         day.returns += stored.returned;
+        day.returnedTax += stored.returnedTax;
         if (stored.invoices > 0 || stored.lines > 0 || stored.movements > 0 || stored.returns > 0)
             found.insert(key);
     }

@@ -99,12 +99,13 @@ protected:
                 if (pick(8) == 0) {
                     const QString back = QStringLiteral("r%1").arg(i);
                     run(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, "
-                                       "returned_total, status, warehouse_id, customer_id) VALUES (?, ?, ?, ?, ?, 30, ?, ?, ?)"),
+                                       "returned_subtotal, returned_tax, returned_total, status, warehouse_id, customer_id) VALUES (?, ?, ?, ?, ?, 25, "
+                                       "5, 30, ?, ?, ?)"),
                         {back, kTenant, id, QStringLiteral("RET-%1").arg(i), date + qint64(pick(9 * 86400)),
                          pick(6) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"), QStringLiteral("w%1").arg(pick(2)),
                          pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6)))});
                     run(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity, unit_factor, "
-                                       "line_total) VALUES (?, ?, ?, 'x', 1, ?, 30)"),
+                                       "tax_amount, line_total) VALUES (?, ?, ?, 'x', 1, ?, 5, 30)"),
                         {back + QStringLiteral("-1"), back, QStringLiteral("p%1").arg(pick(12)), pick(2) ? 12.0 : 1.0});
                     run(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
                                        "movement_type, reference_type, reference_id, movement_date) VALUES (?, ?, ?, 'w0', 1, 7, "
@@ -150,9 +151,10 @@ protected:
     {
         const QString back = QStringLiteral("r%1").arg(pick(900));
         db().customStatement(QStringLiteral("INSERT OR IGNORE INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, "
-                                            "returned_total, exchange_rate_at_return, status, warehouse_id, customer_id) VALUES (?, ?, ?, "
-                                            "'RET-N', ?, ?, ?, 'completed', ?, ?)"),
+                                            "returned_subtotal, returned_tax, exchange_rate_at_return, status, warehouse_id, customer_id) "
+                                            "VALUES (?, ?, ?, 'RET-N', ?, ?, ?, ?, 'completed', ?, ?)"),
                              {back, kTenant, QStringLiteral("s%1").arg(pick(900)), m_start + qint64(pick(120 * 86400)), (1 + pick(400)) / 4.0,
+                              pick(40) / 8.0,
                               pick(2) ? SqlValue() : SqlValue(70.0), QStringLiteral("w%1").arg(pick(2)),
                               pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6)))});
         db().customStatement(QStringLiteral("UPDATE sales_returns SET status = CASE status WHEN 'cancelled' THEN 'completed' ELSE "

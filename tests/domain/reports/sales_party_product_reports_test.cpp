@@ -152,6 +152,8 @@ protected:
     {
         auto row = SalesReturnsCompanion::insert(QString::fromLatin1(in.id), kTenant, QString::fromLatin1(in.id).toUpper());
         row.returnDate = at(in.day);
+        // Untaxed: what came back before tax is its whole total.
+        row.returnedSubtotal = in.total;
         row.returnedTotal = in.total;
         row.customerId = text(in.customer);
         row.originalInvoiceId = text(in.invoice);

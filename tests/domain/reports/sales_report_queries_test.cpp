@@ -77,6 +77,8 @@ protected:
     {
         auto row = SalesReturnsCompanion::insert(id, kTenant, id);
         row.returnDate = at(day);
+        // Untaxed: what came back before tax is its whole total.
+        row.returnedSubtotal = total;
         row.returnedTotal = total;
         row.status = status;
         row.originalInvoiceId = invoiceId;
@@ -153,7 +155,7 @@ TEST_F(SalesSummaryTest, DaysLatestFirstWithReturnsCancellationsWalkInsServicesA
     const SalesSummary all = summary();
     const std::vector<SalesSummaryDay> expected = {
         day("2025-03-06", 1, 1, 40, 40, 0, 0, 0, 0, 0),
-        day("2025-03-05", 0, 0, 0, 0, 30, -30, 0, 0, -10),
+        day("2025-03-05", 0, 0, 0, 0, 30, -30, 0, -30, -10),
         // Subtotals 100 + 10 + 50×2; gross the same lines and the fitting; the
         // cost 60 + 10 + two cases at 5, and the fitting's 8.
         day("2025-03-03", 3, 2, 230, 10, 0, 200, 5, 205, 88),
@@ -210,8 +212,9 @@ TEST_F(SalesSummaryTest, ACategoryACustomerAndASellerNarrowEachFigureTheirOwnWay
         {"phones", phones, day("2025-03-03", 1, 1, 100, 0, 0, 120, 0, 120, 60)},
         {"customer", customer, day("2025-03-03", 1, 1, 140, 0, 0, 120, 0, 120, 88)},
         // The walk-in's return has no customer either; the return movement names no invoice.
-        {"walk-in", walkIn, day("2025-03-03", 1, 1, 10, 0, 5, 5, 0, 10, 10)},
-        {"seller", seller, day("2025-03-03", 1, 1, 10, 0, 5, 5, 0, 10, 10)},
+        // The total is what is owed after the return, as net sales are.
+        {"walk-in", walkIn, day("2025-03-03", 1, 1, 10, 0, 5, 5, 0, 5, 10)},
+        {"seller", seller, day("2025-03-03", 1, 1, 10, 0, 5, 5, 0, 5, 10)},
     };
     for (const Case& c : cases) {
         const SalesSummary result = summary(c.filter);

@@ -2,6 +2,7 @@
 // the profit and loss does, on a real encrypted business file written by the trade services.
 
 #include "database/sales_day_slice_totals.h"
+#include "domain/accounting/currency_ledger.h"
 #include "database/sales_kept_totals.h"
 #include "database/sales_line_kept_totals.h"
 #include "domain/reports/inventory_report_queries.h"
@@ -19,10 +20,10 @@
 
 namespace {
 
-SaleReturnLine returnCostLine(const char* product, double quantity, double price)
+SaleReturnLine returnCostLine(const char* product, double quantity, double price, double taxPercent = 0.0)
 {
     const QString id = QString::fromLatin1(product);
-    return SaleReturnLine{id, QStringLiteral("Product ") + id, quantity, std::nullopt, 1.0, price, 0.0, std::nullopt, {}};
+    return SaleReturnLine{id, QStringLiteral("Product ") + id, quantity, std::nullopt, 1.0, price, taxPercent, std::nullopt, {}};
 }
 
 // What one tab reads of the whole book: its net sales and its cost of sales.
@@ -34,14 +35,15 @@ struct TabFigures {
 class SalesReturnCostTest : public SaleTest {
 protected:
     QString soldId;
+    double saleTax = 0; // the sale's tax percent on each line
 
     void SetUp() override
     {
         SaleTest::SetUp();
         stockTwoProducts();
         // 500 of goods that cost 220, to a customer on credit.
-        soldId = record(sale({line(QStringLiteral("p1"), 4, 100), line(QStringLiteral("p2"), 2, 50)}, 0, QStringLiteral("credit"),
-                             customer))
+        soldId = record(sale({line(QStringLiteral("p1"), 4, 100, 0, saleTax), line(QStringLiteral("p2"), 2, 50, 0, saleTax)}, 0,
+                             QStringLiteral("credit"), customer))
                      .id;
         db().users().insert(UsersCompanion::insert(QStringLiteral("u-seller"), tenant, QStringLiteral("Nadia")));
         db().customStatement(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = 'u-seller' WHERE id = ?"), {soldId});
@@ -220,6 +222,69 @@ TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatements
     }
 }
 
+// A taxed sale: a return comes off the net sales before tax, as revenue takes it, and takes its
+// tax off the tax column and the total, as the tax payable and the customer's balance do.
+TEST_F(SalesReturnCostTest, EveryTabTakesAReturnOffBeforeTaxAndItsTaxOffTheTax)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        double net, tax, total; // hand sums: 500 at 10 % tax on credit, less what came back
+    };
+    const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+    const std::vector<Case> cases = {
+        {"the taxed sale alone", [] {}, 500, 50, 550},
+        {"one of four p1 back with its tax",
+         [&] { returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100, 10)}, {}, QStringLiteral("credit_note")); },
+         400, 40, 440},
+        {"everything back",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 4, 100, 10), returnCostLine("p2", 2, 50, 10)}, {},
+                                          QStringLiteral("credit_note"));
+         },
+         0, 0, 0},
+        {"a return cancelled",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 2, 100, 10)}, {}, QStringLiteral("credit_note"));
+             returns().cancelReturn(lastReturnId());
+         },
+         500, 50, 550},
+        {"one p1 back for one p2, both taxed",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100, 10)}, {returnCostLine("p2", 1, 50, 10)},
+                                          QStringLiteral("credit_note"));
+         },
+         450, 45, 495},
+    };
+    saleTax = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        c.act();
+        EXPECT_NEAR(statements().net, c.net, 1e-6) << "the profit and loss";
+        EXPECT_NEAR(getRunningBalance(db(), afn, customer, QStringLiteral("customer"), tenant), c.total, 1e-6) << "what the customer owes";
+        for (const Chosen chosen : {Chosen::nobody, Chosen::theCustomer, Chosen::theSeller})
+        for (const auto& [tab, read] : tabs(chosen)) {
+            SCOPED_TRACE(tab);
+            SCOPED_TRACE(chosen == Chosen::nobody ? "for everybody" : chosen == Chosen::theCustomer ? "for the customer" : "for the seller");
+            EXPECT_NEAR(read().net, c.net, 1e-6);
+        }
+        SalesReportFilter all;
+        for (const bool kept : {true, false}) {
+            SCOPED_TRACE(kept ? "the summary kept" : "the summary from its rows");
+            const SalesSummary summary = kept ? loadSalesSummary(db(), tenant, all) : loadSalesSummaryFromRows(db(), tenant, all);
+            EXPECT_NEAR(summary.totals.tax, c.tax, 1e-6);
+            EXPECT_NEAR(summary.totals.total, c.total, 1e-6);
+            double days = 0;
+            for (const SalesSummaryDay& day : summary.days) {
+                EXPECT_NEAR(day.total, day.netSales + day.tax, 1e-6) << day.day.toStdString();
+                days += day.tax;
+            }
+            EXPECT_NEAR(days, c.tax, 1e-6) << "the days' tax";
+        }
+    }
+}
+
 // Row by row: the day a return is made takes back its goods' cost with its amount, and each
 // product's and line's row takes back its own goods, so no returned line reads as a loss.
 TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
@@ -362,9 +427,28 @@ TEST_F(SalesReturnCostTest, TheStockBalanceCountsReturnsAsItsLedgerDoesAndTheFor
 TEST_F(SalesReturnCostTest, TheKeptSalesFiguresEqualARecountAfterEachKindOfChange)
 {
     const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
-    QString walkInSale, partialReturn;
+    QString walkInSale, partialReturn, taxedSale;
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"a sale to a walk-in", [&] { walkInSale = record(sale({line(QStringLiteral("p2"), 3, 50)}, 150)).id; }},
+        {"a taxed sale to the customer",
+         [&] {
+             taxedSale = record(sale({line(QStringLiteral("p1"), 2, 100, 0, 10)}, 0, QStringLiteral("credit"), customer)).id;
+         }},
+        {"a taxed return",
+         [&] { returns().createSaleReturn(taxedSale, later, {returnCostLine("p1", 1, 100, 10)}, {}, QStringLiteral("credit_note")); }},
+        {"a taxed exchange",
+         [&] {
+             returns().createSaleReturn(taxedSale, later, {returnCostLine("p1", 1, 100, 10)}, {returnCostLine("p2", 1, 50, 5)},
+                                          QStringLiteral("credit_note"));
+         }},
+        {"the taxed return cancelled",
+         [&] {
+             const auto taxed = db().salesReturns().select(Query{.where = QStringLiteral("\"original_invoice_id\" = ?"),
+                                                                 .args = {taxedSale},
+                                                                 .orderBy = QStringLiteral("rowid"),
+                                                                 .limit = 1});
+             returns().cancelReturn(taxed.front().id);
+         }},
         {"a partial return",
          [&] {
              returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {}, QStringLiteral("credit_note"));
@@ -411,11 +495,17 @@ TEST_F(SalesReturnCostTest, TheKeptSalesFiguresEqualARecountAfterEachKindOfChang
             EXPECT_NEAR(summary.days[d].returns, rows.days[d].returns, 1e-6);
             EXPECT_NEAR(summary.days[d].netSales, rows.days[d].netSales, 1e-6);
             EXPECT_NEAR(summary.days[d].costOfSales, rows.days[d].costOfSales, 1e-6);
+            EXPECT_NEAR(summary.days[d].tax, rows.days[d].tax, 1e-6);
+            EXPECT_NEAR(summary.days[d].total, rows.days[d].total, 1e-6);
         }
     }
-    // At the end the customer's sale stands whole (its return taken away, its exchange cancelled)
-    // and the walk-in sale is cancelled.
-    EXPECT_NEAR(loadSalesSummary(db(), tenant, {}).totals.netSales, 500, 1e-6);
+    // At the end the customer's sale stands whole (its return taken away, its exchange cancelled),
+    // the walk-in sale is cancelled and the taxed sale of 200 + 20 keeps its exchange: one p1 of
+    // 100 + 10 back, one p2 of 50 + 2.50 out.
+    const SalesSummaryDay totals = loadSalesSummary(db(), tenant, {}).totals;
+    EXPECT_NEAR(totals.netSales, 650, 1e-6);
+    EXPECT_NEAR(totals.tax, 12.5, 1e-6);
+    EXPECT_NEAR(totals.total, 662.5, 1e-6);
 }
 
 // A file whose kept figures were written by triggers that took an exchange's whole returned

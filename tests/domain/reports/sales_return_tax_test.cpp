@@ -85,6 +85,12 @@ TEST_F(SalesReturnTaxTest, AReturnedLineTakesItsTaxBackWhereTheSalePutIt)
              returns().cancelReturn(lastReturnId());
          },
          400, 40, 440},
+        {"one p1 back for one p2, both taxed",
+         [&] {
+             returns().createSaleReturn(soldId, later, {taxedReturnLine("p1", 1, 100, 10)}, {taxedReturnLine("p2", 1, 50, 10)},
+                                          QStringLiteral("credit_note"));
+         },
+         450, 45, 495},
     };
     const auto key = [](const QString& k) { return k; };
     for (const Case& c : cases) {
