@@ -503,13 +503,17 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
                        : whereOf(filter, now, pageCandidates(db, filter, now, visible, end));
     w.args.push_back(slice.pageSize);
     w.args.push_back(slice.start);
+    const QString columns = QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
+                                           "pp.selling_price AS reg_selling");
+    const QString prices = QStringLiteral(" LEFT JOIN product_prices pp ON pp.rowid = "
+                                          "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)");
+    // Rows read out of the list's order are sorted: only their ids and names, and the page's
+    // rows are then read with their prices, rather than every row and price going to the sort.
+    const bool sorted = byFilter && !along->inListOrder;
     const SqlResult rows = db.customSelect(
-        QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
-                       "pp.selling_price AS reg_selling")
-            + w.from
-            + QStringLiteral(" LEFT JOIN product_prices pp ON pp.rowid = "
-                             "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)")
-            + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?"),
+        sorted ? columns + QStringLiteral(" FROM products p") + prices + QStringLiteral(" WHERE p.rowid IN (SELECT p.rowid")
+                + w.from + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?)") + orderOf(filter)
+               : columns + w.from + prices + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?"),
         w.args);
     const std::vector<Product> products = db.products().mapRows(rows);
     const int currency = rows.columnIndex(QStringLiteral("reg_currency_id"));
