@@ -435,6 +435,30 @@ quint32 seedOfRun()
     return given.isEmpty() ? std::random_device{}() : given.toUInt();
 }
 
+// The plain list of a search: every product of t1 tested by LIKE, no index asked, with the
+// filter's activity, second-name switch and order, and the further test given in SQL.
+QStringList plainList(AppDatabase& db, const ProductListFilter& f, const QString& test = {})
+{
+    QString pattern = f.search;
+    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    pattern = u'%' + pattern + u'%';
+    QString sql = QStringLiteral("SELECT id FROM products p NOT INDEXED WHERE tenant_id = 't1' AND is_deleted = 0 "
+                                 "AND (name_en LIKE ?1 ESCAPE '\\' OR sku LIKE ?1 ESCAPE '\\' OR barcode LIKE ?1 "
+                                 "ESCAPE '\\' OR custom_field1 LIKE ?1 ESCAPE '\\' OR custom_field2 LIKE ?1 "
+                                 "ESCAPE '\\' OR custom_field3 LIKE ?1 ESCAPE '\\'")
+        + (f.searchGenericName ? QStringLiteral(" OR name_ar LIKE ?1 ESCAPE '\\')") : QStringLiteral(")")) + test;
+    if (f.status == u"active")
+        sql += QStringLiteral(" AND is_active = 1");
+    else if (f.status == u"inactive")
+        sql += QStringLiteral(" AND is_active = 0");
+    sql += f.sortAsc ? QStringLiteral(" ORDER BY lower(name_en) ASC, rowid ASC")
+                     : QStringLiteral(" ORDER BY lower(name_en) DESC, rowid DESC");
+    QStringList found;
+    for (const auto& row : db.customSelect(sql, {pattern}).rows)
+        found << row[0].toText();
+    return found;
+}
+
 // Searches of one and two letters are counted from kept pieces and paged along the name order
 // or among the index's candidates where few hold them; longer ones that most names hold are
 // counted along the names and paged along the name order: after random writes (added, renamed,
@@ -528,9 +552,6 @@ TEST_F(ProductQueryTest, SearchesCountAndPageAsThePlainListAfterRandomWrites)
     const QDateTime now = QDateTime::currentDateTime();
     int broad = 0;
     for (const QString& search : std::as_const(searches)) {
-        QString pattern = search;
-        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        pattern = u'%' + pattern + u'%';
         for (const bool generic : {false, true}) {
             for (const char* status : {"all", "active", "inactive"}) {
                 for (const bool ascending : {true, false}) {
@@ -539,21 +560,7 @@ TEST_F(ProductQueryTest, SearchesCountAndPageAsThePlainListAfterRandomWrites)
                     f.searchGenericName = generic;
                     f.status = QString::fromLatin1(status);
                     f.sortAsc = ascending;
-                    // The plain list: every product tested, no index asked.
-                    QString sql = QStringLiteral("SELECT id FROM products p NOT INDEXED WHERE tenant_id = 't1' AND is_deleted = 0 "
-                                                 "AND (name_en LIKE ?1 ESCAPE '\\' OR sku LIKE ?1 ESCAPE '\\' OR barcode LIKE ?1 "
-                                                 "ESCAPE '\\' OR custom_field1 LIKE ?1 ESCAPE '\\' OR custom_field2 LIKE ?1 "
-                                                 "ESCAPE '\\' OR custom_field3 LIKE ?1 ESCAPE '\\'")
-                        + (generic ? QStringLiteral(" OR name_ar LIKE ?1 ESCAPE '\\')") : QStringLiteral(")"));
-                    if (f.status == u"active")
-                        sql += QStringLiteral(" AND is_active = 1");
-                    else if (f.status == u"inactive")
-                        sql += QStringLiteral(" AND is_active = 0");
-                    sql += ascending ? QStringLiteral(" ORDER BY lower(name_en) ASC, rowid ASC")
-                                     : QStringLiteral(" ORDER BY lower(name_en) DESC, rowid DESC");
-                    QStringList expected;
-                    for (const auto& row : db().customSelect(sql, {pattern}).rows)
-                        expected << row[0].toText();
+                    const QStringList expected = plainList(db(), f);
                     const int pages = std::max(1, int((expected.size() + 14) / 15));
                     broad += pages > 1;
                     for (const int asked : {0, 1, pages - 1, pages + 2}) {
@@ -626,9 +633,6 @@ TEST_F(ProductQueryTest, FilteredSearchesCountAndPageAsThePlainFilteredList)
     int byFilter = 0;
     int byText = 0;
     for (const QString& search : std::as_const(searches)) {
-        QString pattern = search;
-        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        pattern = u'%' + pattern + u'%';
         const qint64 candidates
             = search.toUcs4().size() < 3
             ? 700
@@ -666,20 +670,7 @@ TEST_F(ProductQueryTest, FilteredSearchesCountAndPageAsThePlainFilteredList)
                     f.lowStockOnly = filter.lowStock;
                     f.status = QString::fromLatin1(status);
                     f.sortAsc = ascending;
-                    QString sql = QStringLiteral("SELECT id FROM products p NOT INDEXED WHERE tenant_id = 't1' AND is_deleted = 0 "
-                                                 "AND (name_en LIKE ?1 ESCAPE '\\' OR sku LIKE ?1 ESCAPE '\\' OR barcode LIKE ?1 "
-                                                 "ESCAPE '\\' OR custom_field1 LIKE ?1 ESCAPE '\\' OR custom_field2 LIKE ?1 "
-                                                 "ESCAPE '\\' OR custom_field3 LIKE ?1 ESCAPE '\\')")
-                        + test;
-                    if (f.status == u"active")
-                        sql += QStringLiteral(" AND is_active = 1");
-                    else if (f.status == u"inactive")
-                        sql += QStringLiteral(" AND is_active = 0");
-                    sql += ascending ? QStringLiteral(" ORDER BY lower(name_en) ASC, rowid ASC")
-                                     : QStringLiteral(" ORDER BY lower(name_en) DESC, rowid DESC");
-                    QStringList expected;
-                    for (const auto& row : db().customSelect(sql, {pattern}).rows)
-                        expected << row[0].toText();
+                    const QStringList expected = plainList(db(), f, test);
                     // In one call: a text holding a "%" would otherwise be read as a place to fill.
                     const std::string where = QStringLiteral("search \"%1\", %2, %3, %4")
                                                   .arg(search, QString::fromLatin1(filter.label), QString::fromLatin1(status),
