@@ -222,7 +222,7 @@ void BM_BroadSearchByActivity(benchmark::State& state)
 
 // A broad text with the category filter (one product in 40) or the low-stock filter (a tenth of
 // the catalogue), with the list's counts: a piece every name holds, a longer text every name
-// holds, a code's start that 111111 codes hold. Each keystroke is timed alone; p50 and the
+// holds, a code's start that 111111 codes hold. Each keystroke is timed alone; p50, p99 and the
 // slowest of them are counters (ms).
 void BM_BroadSearchWithFilter(benchmark::State& state)
 {
@@ -246,6 +246,8 @@ void BM_BroadSearchWithFilter(benchmark::State& state)
     std::sort(each.begin(), each.end());
     state.counters["listed"] = double(listed);
     state.counters["p50Ms"] = each[each.size() / 2];
+    // Nearest rank: of 30 keystrokes the slowest.
+    state.counters["p99Ms"] = each[(each.size() * 99 + 99) / 100 - 1];
     state.counters["slowestMs"] = each.back();
 }
 

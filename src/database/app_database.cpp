@@ -902,6 +902,10 @@ void AppDatabase::createIndexes()
         "low_quantity_threshold, expiry_date, expiry_alert_months)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_low ON products (tenant_id, is_deleted) "
                                       "WHERE low_quantity_threshold > 0 AND quantity < low_quantity_threshold"));
+    // A search with the category filter reads the category's products in name order and tests
+    // the text on them, as the search index would name every product holding a broad text.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_category ON products (tenant_id, "
+                                      "is_deleted, category_id, lower(name_en))"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
                        "expiry_alert_months)"));

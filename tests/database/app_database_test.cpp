@@ -260,6 +260,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_production_relation_output_items_relation"),
                            QStringLiteral("idx_production_relation_raw_items_relation"),
                            QStringLiteral("idx_products_list_alert"),
+                           QStringLiteral("idx_products_list_category"),
                            QStringLiteral("idx_products_list_expiry"),
                            QStringLiteral("idx_products_list_low"),
                            QStringLiteral("idx_products_list_name"),

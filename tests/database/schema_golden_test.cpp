@@ -250,6 +250,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "production_relation_raw_items (relation_id)",
         "index|idx_products_list_alert|CREATE INDEX idx_products_list_alert ON products (tenant_id, is_deleted, "
         "expiry_alert_months, expiry_date)",
+        "index|idx_products_list_category|CREATE INDEX idx_products_list_category ON products (tenant_id, is_deleted, "
+        "category_id, lower(name_en))",
         "index|idx_products_list_expiry|CREATE INDEX idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
         "expiry_alert_months)",
         "index|idx_products_list_low|CREATE INDEX idx_products_list_low ON products (tenant_id, is_deleted) "

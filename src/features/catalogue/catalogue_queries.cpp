@@ -94,11 +94,14 @@ std::optional<QString> wholeSearchPhrase(const ProductListFilter& filter)
 }
 
 // candidates: the index's phrase that names the rows to test; none to test the products along
-// the list's order.
-Where whereOf(const ProductListFilter& filter, const QDateTime& now, const std::optional<QString>& candidates)
+// the list's order, or along the given filter's index (its FROM).
+Where whereOf(const ProductListFilter& filter, const QDateTime& now, const std::optional<QString>& candidates,
+              const QString& along = {})
 {
     const Today today = todayOf(now);
     Where w;
+    if (!along.isEmpty())
+        w.from = along;
     w.sql = QStringLiteral(" WHERE p.tenant_id = ? AND p.is_deleted = 0");
     w.args.push_back(filter.tenantId);
     if (!filter.search.isEmpty()) {
@@ -322,6 +325,47 @@ std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& fi
     return int(db.customSelect(QStringLiteral("SELECT ") + sql, args).scalar().toInt());
 }
 
+// The rows of the narrowest filter that has an index of its own, read along it.
+struct FilterRows {
+    QString from;
+    qint64 rows = 0;
+    bool inListOrder = false; // the index holds the name order, so a page's walk stops at its end
+};
+
+// The category and low-stock filters with a text: where the filter holds fewer products than
+// the text's candidates (the search index's, counted no further than the filter's count; every
+// product for a text too short for the index), the filter's rows are read along its index and
+// the text is tested on each; none keeps the read by the text. Either way the list's own tests
+// decide every row.
+std::optional<FilterRows> filterRows(AppDatabase& db, const ProductListFilter& filter)
+{
+    if (filter.search.isEmpty() || (!filter.categoryId && !filter.lowStockOnly))
+        return std::nullopt;
+    const QString where = QStringLiteral(" WHERE p.tenant_id = ? AND p.is_deleted = 0");
+    std::optional<FilterRows> narrowest;
+    const auto consider = [&](const QString& from, const QString& test, SqlArgs args, bool inListOrder) {
+        const qint64 rows = db.customSelect(QStringLiteral("SELECT count(*)") + from + where + test, args).scalar().toInt();
+        if (!narrowest || rows < narrowest->rows)
+            narrowest = FilterRows{from, rows, inListOrder};
+    };
+    if (filter.categoryId)
+        consider(QStringLiteral(" FROM products p INDEXED BY idx_products_list_category"),
+                 QStringLiteral(" AND p.category_id = ?"), {filter.tenantId, *filter.categoryId}, true);
+    if (filter.lowStockOnly)
+        consider(QStringLiteral(" FROM products p INDEXED BY idx_products_list_low"), QStringLiteral(" AND ") + kLowSql,
+                 {filter.tenantId}, false);
+    if (const std::optional<QString> phrase = wholeSearchPhrase(filter)) {
+        const qint64 named = db.customSelect(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM products_search WHERE "
+                                                            "products_search MATCH ? LIMIT ?)"),
+                                             {*phrase, narrowest->rows + 1})
+                                 .scalar()
+                                 .toInt();
+        if (named <= narrowest->rows)
+            return std::nullopt;
+    }
+    return narrowest;
+}
+
 // Where the page's rows are found: along the list's order where so many products hold the
 // text that the walk to the page's end, even with every other product before them (a word that
 // starts names lies in one stretch of the order), reads fewer products than the index would
@@ -414,14 +458,23 @@ ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantI
     return counts;
 }
 
-int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
+namespace {
+
+int countVisible(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now, const std::optional<FilterRows>& along)
 {
     if (const std::optional<int> counted = shortSearchCount(db, filter))
         return *counted;
     if (const std::optional<int> counted = broadSearchCount(db, filter, now))
         return *counted;
-    const Where w = whereOf(filter, now, wholeSearchPhrase(filter));
+    const Where w = along ? whereOf(filter, now, std::nullopt, along->from) : whereOf(filter, now, wholeSearchPhrase(filter));
     return int(db.customSelect(QStringLiteral("SELECT count(*)") + w.from + w.sql, w.args).scalar().toInt());
+}
+
+} // namespace
+
+int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
+{
+    return countVisible(db, filter, now, filterRows(db, filter));
 }
 
 ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& filter, int page, const QDateTime& now,
@@ -430,8 +483,9 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     ProductListPage result;
     if (withCounts)
         result.counts = countProductStatuses(db, filter.tenantId, now);
+    const std::optional<FilterRows> along = filterRows(db, filter);
     // Without a filter every product is visible: the total already counted them.
-    const int visible = withCounts && isUnfiltered(filter) ? result.counts.total : countVisibleProducts(db, filter, now);
+    const int visible = withCounts && isUnfiltered(filter) ? result.counts.total : countVisible(db, filter, now, along);
     PageSlice<Product>& slice = result.slice;
     slice.total = visible;
     slice.pageCount = std::max(1, (visible + slice.pageSize - 1) / slice.pageSize);
@@ -439,16 +493,27 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     slice.start = slice.page * slice.pageSize;
     if (visible == 0)
         return result;
-    Where w = whereOf(filter, now, pageCandidates(db, filter, now, visible, slice.start + slice.pageSize));
+    // The category's index is in name order, so its walk stops at the page's end; the low-stock
+    // rows are all read and sorted, which is taken where they are fewer than the walk along the
+    // names would read with every other product before the page.
+    const int end = slice.start + slice.pageSize;
+    const bool byFilter = along
+        && (along->inListOrder || along->rows < listedProducts(db, filter.tenantId) - visible + end);
+    Where w = byFilter ? whereOf(filter, now, std::nullopt, along->from)
+                       : whereOf(filter, now, pageCandidates(db, filter, now, visible, end));
     w.args.push_back(slice.pageSize);
     w.args.push_back(slice.start);
+    const QString columns = QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
+                                           "pp.selling_price AS reg_selling");
+    const QString prices = QStringLiteral(" LEFT JOIN product_prices pp ON pp.rowid = "
+                                          "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)");
+    // Rows read out of the list's order are sorted: only their ids and names, and the page's
+    // rows are then read with their prices, rather than every row and price going to the sort.
+    const bool sorted = byFilter && !along->inListOrder;
     const SqlResult rows = db.customSelect(
-        QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
-                       "pp.selling_price AS reg_selling")
-            + w.from
-            + QStringLiteral(" LEFT JOIN product_prices pp ON pp.rowid = "
-                             "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)")
-            + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?"),
+        sorted ? columns + QStringLiteral(" FROM products p") + prices + QStringLiteral(" WHERE p.rowid IN (SELECT p.rowid")
+                + w.from + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?)") + orderOf(filter)
+               : columns + w.from + prices + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?"),
         w.args);
     const std::vector<Product> products = db.products().mapRows(rows);
     const int currency = rows.columnIndex(QStringLiteral("reg_currency_id"));

@@ -1,5 +1,6 @@
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/catalogue_queries.h"
+#include "database/search_candidates.h"
 
 #include <QSet>
 
@@ -434,6 +435,30 @@ quint32 seedOfRun()
     return given.isEmpty() ? std::random_device{}() : given.toUInt();
 }
 
+// The plain list of a search: every product of t1 tested by LIKE, no index asked, with the
+// filter's activity, second-name switch and order, and the further test given in SQL.
+QStringList plainList(AppDatabase& db, const ProductListFilter& f, const QString& test = {})
+{
+    QString pattern = f.search;
+    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    pattern = u'%' + pattern + u'%';
+    QString sql = QStringLiteral("SELECT id FROM products p NOT INDEXED WHERE tenant_id = 't1' AND is_deleted = 0 "
+                                 "AND (name_en LIKE ?1 ESCAPE '\\' OR sku LIKE ?1 ESCAPE '\\' OR barcode LIKE ?1 "
+                                 "ESCAPE '\\' OR custom_field1 LIKE ?1 ESCAPE '\\' OR custom_field2 LIKE ?1 "
+                                 "ESCAPE '\\' OR custom_field3 LIKE ?1 ESCAPE '\\'")
+        + (f.searchGenericName ? QStringLiteral(" OR name_ar LIKE ?1 ESCAPE '\\')") : QStringLiteral(")")) + test;
+    if (f.status == u"active")
+        sql += QStringLiteral(" AND is_active = 1");
+    else if (f.status == u"inactive")
+        sql += QStringLiteral(" AND is_active = 0");
+    sql += f.sortAsc ? QStringLiteral(" ORDER BY lower(name_en) ASC, rowid ASC")
+                     : QStringLiteral(" ORDER BY lower(name_en) DESC, rowid DESC");
+    QStringList found;
+    for (const auto& row : db.customSelect(sql, {pattern}).rows)
+        found << row[0].toText();
+    return found;
+}
+
 // Searches of one and two letters are counted from kept pieces and paged along the name order
 // or among the index's candidates where few hold them; longer ones that most names hold are
 // counted along the names and paged along the name order: after random writes (added, renamed,
@@ -527,9 +552,6 @@ TEST_F(ProductQueryTest, SearchesCountAndPageAsThePlainListAfterRandomWrites)
     const QDateTime now = QDateTime::currentDateTime();
     int broad = 0;
     for (const QString& search : std::as_const(searches)) {
-        QString pattern = search;
-        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        pattern = u'%' + pattern + u'%';
         for (const bool generic : {false, true}) {
             for (const char* status : {"all", "active", "inactive"}) {
                 for (const bool ascending : {true, false}) {
@@ -538,21 +560,7 @@ TEST_F(ProductQueryTest, SearchesCountAndPageAsThePlainListAfterRandomWrites)
                     f.searchGenericName = generic;
                     f.status = QString::fromLatin1(status);
                     f.sortAsc = ascending;
-                    // The plain list: every product tested, no index asked.
-                    QString sql = QStringLiteral("SELECT id FROM products p NOT INDEXED WHERE tenant_id = 't1' AND is_deleted = 0 "
-                                                 "AND (name_en LIKE ?1 ESCAPE '\\' OR sku LIKE ?1 ESCAPE '\\' OR barcode LIKE ?1 "
-                                                 "ESCAPE '\\' OR custom_field1 LIKE ?1 ESCAPE '\\' OR custom_field2 LIKE ?1 "
-                                                 "ESCAPE '\\' OR custom_field3 LIKE ?1 ESCAPE '\\'")
-                        + (generic ? QStringLiteral(" OR name_ar LIKE ?1 ESCAPE '\\')") : QStringLiteral(")"));
-                    if (f.status == u"active")
-                        sql += QStringLiteral(" AND is_active = 1");
-                    else if (f.status == u"inactive")
-                        sql += QStringLiteral(" AND is_active = 0");
-                    sql += ascending ? QStringLiteral(" ORDER BY lower(name_en) ASC, rowid ASC")
-                                     : QStringLiteral(" ORDER BY lower(name_en) DESC, rowid DESC");
-                    QStringList expected;
-                    for (const auto& row : db().customSelect(sql, {pattern}).rows)
-                        expected << row[0].toText();
+                    const QStringList expected = plainList(db(), f);
                     const int pages = std::max(1, int((expected.size() + 14) / 15));
                     broad += pages > 1;
                     for (const int asked : {0, 1, pages - 1, pages + 2}) {
@@ -577,6 +585,115 @@ TEST_F(ProductQueryTest, SearchesCountAndPageAsThePlainListAfterRandomWrites)
         }
     }
     EXPECT_GT(broad, 10) << "enough searches run over more than a page";
+}
+
+// A text with the category or low-stock filter is tested either on the filter's rows, read
+// along the filter's index, or on the search index's candidates, whichever are fewer: over
+// random products (broad names, codes, categories of every size, stock about the threshold),
+// every count and page of every text, filter, activity and sort is the plain filtered list's,
+// and both reads are taken.
+TEST_F(ProductQueryTest, FilteredSearchesCountAndPageAsThePlainFilteredList)
+{
+    const quint32 seed = seedOfRun();
+    SCOPED_TRACE(QStringLiteral("KESTROVAN_SEED=%1").arg(seed).toStdString());
+    std::mt19937 random(seed);
+    const auto pick = [&](int below) { return int(random() % quint32(below)); };
+    const auto letter = [&] { return kLetters[pick(int(kLetters.size()))]; };
+    // c0 holds most products, c1 some, c2 a few, c9 none; some products have no category.
+    const auto category = [&]() -> SqlValue {
+        const int n = pick(20);
+        return n < 12 ? SqlValue(QStringLiteral("c0")) : n < 16 ? SqlValue(QStringLiteral("c1")) : n < 18 ? SqlValue(QStringLiteral("c2")) : SqlValue();
+    };
+    const QSet<QString> products{QStringLiteral("products")};
+    db().transaction([&] {
+        for (int i = 0; i < 700; ++i) {
+            QString name = pick(8) ? QStringLiteral("Broad item ") : QString();
+            for (int n = 1 + pick(4); n > 0; --n)
+                name += letter();
+            db().customStatement(
+                QStringLiteral("INSERT INTO products (id, tenant_id, name_en, name_ar, sku, category_id, quantity, "
+                               "low_quantity_threshold, is_active, is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("p%1").arg(i), pick(8) ? QStringLiteral("t1") : QStringLiteral("t2"), name,
+                 pick(3) ? SqlValue() : SqlValue(letter() + letter() + letter()),
+                 pick(4) ? SqlValue(QStringLiteral("SKU-%1").arg(i)) : SqlValue(), category(), double(pick(12) - 1),
+                 double(pick(8)), pick(5) ? 1 : 0, pick(15) ? 0 : 1},
+                products);
+        }
+    });
+    // A sale's write moves products in and out of low stock after the index was filled.
+    for (int i = 0; i < 60; ++i)
+        db().customStatement(QStringLiteral("UPDATE products SET quantity = quantity - 3 WHERE id = ?"),
+                             {QStringLiteral("p%1").arg(pick(700))}, products);
+
+    QStringList searches{QStringLiteral("broad item"), QStringLiteral("ITE"), QStringLiteral("sku-1"), QStringLiteral("m "),
+                         QStringLiteral("a"), QStringLiteral("zzz")};
+    for (int i = 0; i < 8; ++i)
+        searches << letter() + letter() + letter();
+    const QDateTime now = QDateTime::currentDateTime();
+    int byFilter = 0;
+    int byText = 0;
+    for (const QString& search : std::as_const(searches)) {
+        const qint64 candidates
+            = search.toUcs4().size() < 3
+            ? 700
+            : db().customSelect(QStringLiteral("SELECT count(*) FROM products_search WHERE products_search MATCH ?"),
+                                {searchIndexPhrase(search)})
+                  .scalar()
+                  .toInt();
+        struct Filter {
+            const char* label;
+            std::optional<QString> categoryId;
+            bool lowStock;
+        };
+        const Filter filters[] = {{"most", QStringLiteral("c0"), false}, {"some", QStringLiteral("c1"), false},
+                                  {"few", QStringLiteral("c2"), false},  {"none", QStringLiteral("c9"), false},
+                                  {"low", std::nullopt, true},            {"few and low", QStringLiteral("c2"), true},
+                                  {"most and low", QStringLiteral("c0"), true}};
+        for (const Filter& filter : filters) {
+            QString test;
+            if (filter.categoryId)
+                test += QStringLiteral(" AND category_id = '%1'").arg(*filter.categoryId);
+            if (filter.lowStock)
+                test += QStringLiteral(" AND low_quantity_threshold > 0 AND quantity < low_quantity_threshold");
+            const qint64 filterRows
+                = db().customSelect(QStringLiteral("SELECT count(*) FROM products p NOT INDEXED WHERE tenant_id = 't1' AND "
+                                                   "is_deleted = 0")
+                                        + test)
+                      .scalar()
+                      .toInt();
+            (filterRows < candidates ? byFilter : byText) += 1;
+            for (const char* status : {"all", "active", "inactive"}) {
+                for (const bool ascending : {true, false}) {
+                    ProductListFilter f = base();
+                    f.search = search;
+                    f.categoryId = filter.categoryId;
+                    f.lowStockOnly = filter.lowStock;
+                    f.status = QString::fromLatin1(status);
+                    f.sortAsc = ascending;
+                    const QStringList expected = plainList(db(), f, test);
+                    // In one call: a text holding a "%" would otherwise be read as a place to fill.
+                    const std::string where = QStringLiteral("search \"%1\", %2, %3, %4")
+                                                  .arg(search, QString::fromLatin1(filter.label), QString::fromLatin1(status),
+                                                       ascending ? QStringLiteral("ascending") : QStringLiteral("descending"))
+                                                  .toStdString();
+                    EXPECT_EQ(countVisibleProducts(db(), f, now), expected.size()) << where;
+                    EXPECT_EQ(ids(f, now), expected) << where;
+                    const int pages = std::max(1, int((expected.size() + 14) / 15));
+                    for (const int asked : {0, 1, pages - 1}) {
+                        const ProductListPage page = loadProductListPage(db(), f, asked, now, asked == 0);
+                        const int shown = std::clamp(asked, 0, pages - 1);
+                        QStringList ids;
+                        for (const Product& row : page.slice.rows)
+                            ids << row.id;
+                        EXPECT_EQ(page.slice.total, expected.size()) << where << ", page " << asked;
+                        EXPECT_EQ(ids, expected.mid(shown * 15, 15)) << where << ", page " << asked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(byFilter, 5) << "filters narrower than the text's candidates";
+    EXPECT_GT(byText, 5) << "texts with fewer candidates than the filter";
 }
 
 // One or two letters few products hold are found through the search index by the three-letter
