@@ -662,6 +662,17 @@ TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWide
         {"idx_hr_loan_repayments_loan", "CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",
          "EXPLAIN QUERY PLAN SELECT total(amount) FROM hr_loan_repayments WHERE loan_id = 'l1' AND tenant_id = ?",
          "SEARCH hr_loan_repayments USING COVERING INDEX idx_hr_loan_repayments_sums"},
+        {"idx_employee_advance_recoveries_sums",
+         "CREATE INDEX idx_employee_advance_recoveries_sums ON employee_advance_recoveries (advance_id, tenant_id, amount)",
+         "EXPLAIN QUERY PLAN SELECT total(amount) FROM employee_advance_recoveries WHERE advance_id = 'a1' AND tenant_id = ? "
+         "AND payroll_record_id <> 'p1'",
+         "SEARCH employee_advance_recoveries USING COVERING INDEX idx_employee_advance_recoveries_recovered"},
+        {"idx_leave_requests_groups",
+         "CREATE INDEX idx_leave_requests_groups ON leave_requests (tenant_id, employee_id, leave_type_id, status, from_date, to_date) "
+         "WHERE is_deleted = 0",
+         "EXPLAIN QUERY PLAN SELECT employee_id, count(*), total(days) FROM leave_requests WHERE tenant_id = ? AND is_deleted = 0 "
+         "GROUP BY employee_id",
+         "SEARCH leave_requests USING COVERING INDEX idx_leave_requests_day_groups"},
     };
     for (const Case& c : cases)
         db().customStatement(QString::fromLatin1(c.create));
