@@ -567,11 +567,9 @@ void AppDatabase::createIndexes()
                                       "(tenant_id, employee_id, is_deleted, advance_date, created_at, amount)"));
     // An advance's recovered sum, the tenant's rows only, read from the index alone: the advances
     // report sums every advance's this way.
-    // Its payslip too, so the part payslips not yet paid recovered needs no recovery row.
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_employee_advance_recoveries_amount"));
-    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_employee_advance_recoveries_sums"));
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_recovered ON employee_advance_recoveries "
-                                      "(advance_id, tenant_id, amount, payroll_record_id)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_sums ON employee_advance_recoveries "
+                                      "(advance_id, tenant_id, amount)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)"));
     executor().execute(QStringLiteral(

@@ -201,7 +201,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_depot_stock_outs_list"), QStringLiteral("idx_document_files_document"),
                            QStringLiteral("idx_documents_list"), QStringLiteral("idx_employee_advance_recoveries_advance"),
                            QStringLiteral("idx_employee_advance_recoveries_payslip"),
-                           QStringLiteral("idx_employee_advance_recoveries_recovered"), QStringLiteral("idx_employee_advances_department"),
+                           QStringLiteral("idx_employee_advance_recoveries_sums"), QStringLiteral("idx_employee_advances_department"),
                            QStringLiteral("idx_employee_advances_due"), QStringLiteral("idx_employee_advances_employee"), QStringLiteral("idx_employee_advances_list"),
                            QStringLiteral("idx_employee_advances_sequence"),
                            QStringLiteral("idx_employees_list"), QStringLiteral("idx_employees_list_department"),
@@ -662,11 +662,6 @@ TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWide
         {"idx_hr_loan_repayments_loan", "CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",
          "EXPLAIN QUERY PLAN SELECT total(amount) FROM hr_loan_repayments WHERE loan_id = 'l1' AND tenant_id = ?",
          "SEARCH hr_loan_repayments USING COVERING INDEX idx_hr_loan_repayments_sums"},
-        {"idx_employee_advance_recoveries_sums",
-         "CREATE INDEX idx_employee_advance_recoveries_sums ON employee_advance_recoveries (advance_id, tenant_id, amount)",
-         "EXPLAIN QUERY PLAN SELECT total(amount) FROM employee_advance_recoveries WHERE advance_id = 'a1' AND tenant_id = ? "
-         "AND payroll_record_id <> 'p1'",
-         "SEARCH employee_advance_recoveries USING COVERING INDEX idx_employee_advance_recoveries_recovered"},
         {"idx_leave_requests_groups",
          "CREATE INDEX idx_leave_requests_groups ON leave_requests (tenant_id, employee_id, leave_type_id, status, from_date, to_date) "
          "WHERE is_deleted = 0",

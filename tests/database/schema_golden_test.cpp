@@ -119,8 +119,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_documents_list|CREATE INDEX idx_documents_list ON documents (tenant_id, created_at)",
         "index|idx_employee_advance_recoveries_advance|CREATE INDEX idx_employee_advance_recoveries_advance ON employee_advance_recoveries (advance_id)",
         "index|idx_employee_advance_recoveries_payslip|CREATE INDEX idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)",
-        "index|idx_employee_advance_recoveries_recovered|CREATE INDEX idx_employee_advance_recoveries_recovered ON employee_advance_recoveries "
-        "(advance_id, tenant_id, amount, payroll_record_id)",
+        "index|idx_employee_advance_recoveries_sums|CREATE INDEX idx_employee_advance_recoveries_sums ON employee_advance_recoveries (advance_id, "
+        "tenant_id, amount)",
         "index|idx_employee_advances_department|CREATE INDEX idx_employee_advances_department ON employee_advances (tenant_id, "
         "is_deleted, department_id, advance_date, created_at)",
         "index|idx_employee_advances_due|CREATE INDEX idx_employee_advances_due ON employee_advances (tenant_id, employee_id, "

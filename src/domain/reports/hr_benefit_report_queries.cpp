@@ -73,8 +73,6 @@ const QString kPostedRate = QStringLiteral(
     " AND c.reference_type = 'employee_advance' AND c.tenant_id = a.tenant_id))");
 const QString kRecovered = QStringLiteral(
     "(SELECT total(w.amount) FROM employee_advance_recoveries w WHERE w.advance_id = a.id AND w.tenant_id = a.tenant_id)");
-// The recoveries' payslips come from the recovered-sums index, which holds them: only the payslip
-// row is read for its status.
 const QString kRecoveredUnpaid = QStringLiteral(
     "(SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p"
     " ON p.id = v.payroll_record_id AND p.tenant_id = v.tenant_id"
