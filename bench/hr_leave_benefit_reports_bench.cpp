@@ -161,7 +161,7 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, 
 // The n-th write of each kind, its statement bound to n and the tenant: a payslip of the year
 // after the book's, the last month's unpaid payslips marked paid (500 of them), a repayment of the
 // last year's loans, a recovery of one of the last month's advances, an employee, an employee's
-// status turned, a loan.
+// status turned, a leave request, a loan.
 struct BenchWrite {
     const char* name;
     const char* sql;
@@ -186,6 +186,10 @@ const BenchWrite kWrites[] = {
     {"write/recovery",
      "INSERT INTO employee_advance_recoveries (id, tenant_id, advance_id, payroll_record_id, amount) VALUES"
      " (printf('rec-w-%07d', ?1), ?2, printf('adv-%07d', 59500 + ?1 % 500), printf('pr-%07d', 59500 + ?1 % 500), 50)"},
+    {"write/leaveRequest",
+     "INSERT INTO leave_requests (id, tenant_id, employee_id, leave_type_id, from_date, to_date, days, status) VALUES"
+     " (printf('lr-w-%07d', ?1), ?2, printf('emp-%04d', ?1 % 500), 'annual', 1767225600 + ?1 * 86400, 1767225600 + ?1 * 86400, 1,"
+     " 'pending')"},
     {"write/loan",
      "INSERT INTO hr_loans (id, tenant_id, loan_number, employee_id, loan_type, amount, loan_date, repayment_method,"
      " installment_count, first_installment_date, last_installment_date, payment_account_id, status) VALUES"
