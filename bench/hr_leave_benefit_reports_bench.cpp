@@ -12,8 +12,8 @@
 //
 // Beside the reads, what a payslip, a repayment, an employee and a loan write cost on the same
 // book, one at a time in its own transaction (timeEachCountedWrite: wall, CPU, pages written): a
-// payslip written unpaid, one marked paid, a salary repayment, an employee written and one made
-// inactive, a loan written. Run with
+// payslip written unpaid, one marked paid, a salary repayment, an advance's recovery by the last
+// month's payslip, an employee written and one made inactive, a loan written. Run with
 // KESTROVAN_BENCH_WITHOUT_INDEXES=idx_payroll_records_unpaid,idx_hr_loan_repayments_report and
 // KESTROVAN_BENCH_WITHOUT_TRIGGERS=employee_status_counts_insert,... for the same writes without
 // those indexes and kept counts; the filter "write" runs these alone. They add rows to the book,
@@ -160,7 +160,8 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, 
 
 // The n-th write of each kind, its statement bound to n and the tenant: a payslip of the year
 // after the book's, the last month's unpaid payslips marked paid (500 of them), a repayment of the
-// last year's loans, an employee, an employee's status turned, a loan.
+// last year's loans, a recovery of one of the last month's advances, an employee, an employee's
+// status turned, a leave request, a loan.
 struct BenchWrite {
     const char* name;
     const char* sql;
@@ -182,6 +183,13 @@ const BenchWrite kWrites[] = {
     {"write/employeeStatus",
      "UPDATE employees SET status = CASE status WHEN 'active' THEN 'inactive' ELSE 'active' END WHERE tenant_id = ?2"
      " AND id = printf('emp-%04d', ?1 % 500)"},
+    {"write/recovery",
+     "INSERT INTO employee_advance_recoveries (id, tenant_id, advance_id, payroll_record_id, amount) VALUES"
+     " (printf('rec-w-%07d', ?1), ?2, printf('adv-%07d', 59500 + ?1 % 500), printf('pr-%07d', 59500 + ?1 % 500), 50)"},
+    {"write/leaveRequest",
+     "INSERT INTO leave_requests (id, tenant_id, employee_id, leave_type_id, from_date, to_date, days, status) VALUES"
+     " (printf('lr-w-%07d', ?1), ?2, printf('emp-%04d', ?1 % 500), 'annual', 1767225600 + ?1 * 86400, 1767225600 + ?1 * 86400, 1,"
+     " 'pending')"},
     {"write/loan",
      "INSERT INTO hr_loans (id, tenant_id, loan_number, employee_id, loan_type, amount, loan_date, repayment_method,"
      " installment_count, first_installment_date, last_installment_date, payment_account_id, status) VALUES"

@@ -525,9 +525,11 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_period ON leave_requests (tenant_id, to_date, "
                                       "from_date, employee_id, leave_type_id, status, days, id) WHERE is_deleted = 0"));
     // The leave summary and balances count each employee's, type's and status's days together:
-    // walked in that order from the index alone, their groups need no sort.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_groups ON leave_requests (tenant_id, employee_id, "
-                                      "leave_type_id, status, from_date, to_date) WHERE is_deleted = 0"));
+    // walked in that order from the index alone, their groups need no sort. The requests tab over
+    // every date sums each employee's stored days along it too.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_leave_requests_groups"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_day_groups ON leave_requests (tenant_id, employee_id, "
+                                      "leave_type_id, status, from_date, to_date, days) WHERE is_deleted = 0"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) WHERE is_deleted = 0"));
     // The overtime report sums each employee's live hours and pay from the index alone, walked per

@@ -237,7 +237,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_entry_sides_order"),
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry_amounts"),
-                           QStringLiteral("idx_leave_requests_employee"), QStringLiteral("idx_leave_requests_groups"), QStringLiteral("idx_leave_requests_list"),
+                           QStringLiteral("idx_leave_requests_day_groups"), QStringLiteral("idx_leave_requests_employee"), QStringLiteral("idx_leave_requests_list"),
                            QStringLiteral("idx_leave_requests_list_status"), QStringLiteral("idx_leave_requests_period"),
                            QStringLiteral("idx_login_activities_time"),
                            QStringLiteral("idx_overtime_entries_employee"), QStringLiteral("idx_overtime_entries_list"),
@@ -663,6 +663,12 @@ TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWide
         {"idx_hr_loan_repayments_loan", "CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",
          "EXPLAIN QUERY PLAN SELECT total(amount) FROM hr_loan_repayments WHERE loan_id = 'l1' AND tenant_id = ?",
          "SEARCH hr_loan_repayments USING COVERING INDEX idx_hr_loan_repayments_sums"},
+        {"idx_leave_requests_groups",
+         "CREATE INDEX idx_leave_requests_groups ON leave_requests (tenant_id, employee_id, leave_type_id, status, from_date, to_date) "
+         "WHERE is_deleted = 0",
+         "EXPLAIN QUERY PLAN SELECT employee_id, count(*), total(days) FROM leave_requests WHERE tenant_id = ? AND is_deleted = 0 "
+         "GROUP BY employee_id",
+         "SEARCH leave_requests USING COVERING INDEX idx_leave_requests_day_groups"},
     };
     for (const Case& c : cases)
         db().customStatement(QString::fromLatin1(c.create));

@@ -198,9 +198,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
+        "index|idx_leave_requests_day_groups|CREATE INDEX idx_leave_requests_day_groups ON leave_requests (tenant_id, employee_id, "
+        "leave_type_id, status, from_date, to_date, days) WHERE is_deleted = 0",
         "index|idx_leave_requests_employee|CREATE INDEX idx_leave_requests_employee ON leave_requests (employee_id, from_date)",
-        "index|idx_leave_requests_groups|CREATE INDEX idx_leave_requests_groups ON leave_requests (tenant_id, employee_id, "
-        "leave_type_id, status, from_date, to_date) WHERE is_deleted = 0",
         "index|idx_leave_requests_list|CREATE INDEX idx_leave_requests_list ON leave_requests (tenant_id, from_date DESC, id) "
         "WHERE is_deleted = 0",
         "index|idx_leave_requests_list_status|CREATE INDEX idx_leave_requests_list_status ON leave_requests (tenant_id, status, "

@@ -12,7 +12,7 @@ namespace {
 
 // A request overlaps the period when it starts before the period ends and ends after it starts:
 // one that spans the whole period is taken too.
-ReportSqlFilter requestConditions(const QString& tenantId, const HrLeaveFilter& f, bool applyStatus)
+ReportSqlFilter requestConditions(const QString& tenantId, const HrLeaveFilter& f, bool applyStatus, bool scoped = true)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("r.tenant_id"), tenantId);
@@ -26,7 +26,8 @@ ReportSqlFilter requestConditions(const QString& tenantId, const HrLeaveFilter& 
         const QDateTime lastSecond(f.scope.to->toLocalTime().date(), QTime(23, 59, 59));
         filter.add(QStringLiteral("r.from_date <= ?"), {SqlValue(lastSecond.toSecsSinceEpoch())});
     }
-    addHrEmployeeScope(filter, QStringLiteral("r.employee_id"), tenantId, f.scope);
+    if (scoped)
+        addHrEmployeeScope(filter, QStringLiteral("r.employee_id"), tenantId, f.scope);
     return filter;
 }
 
@@ -165,12 +166,32 @@ HrLeaveTotals loadHrLeaveTransactionTotals(AppDatabase& db, const QString& tenan
     for (const SqlValue& v : filter.variables())
         args.push_back(v);
     HrLeaveTotals totals;
-    // From the period index alone, which holds every column the figures and the filter name: left
-    // to choose, the engine walked the groups index and read each request's days from the table.
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT count(*), total(r.days), total(") + days
-                                                 + QStringLiteral(") FROM leave_requests r INDEXED BY idx_leave_requests_period ")
-                                                 + filter.where(),
-                                             args);
+    SqlResult result;
+    if (f.scope.from) {
+        // From the period index alone, which holds every column the figures and the filter name: left
+        // to choose, the engine walked the groups index and read each request's days from the table.
+        result = db.customSelect(QStringLiteral("SELECT count(*), total(r.days), total(") + days
+                                     + QStringLiteral(") FROM leave_requests r INDEXED BY idx_leave_requests_period ") + filter.where(),
+                                 args);
+    } else {
+        // Without a first day every request is read: summed per employee along the groups index,
+        // which needs no sort, and only the employees' sums tested against the scoped staff, not
+        // each request.
+        const ReportSqlFilter unscoped = requestConditions(tenantId, f, true, false);
+        auto [groupDays, groupArgs] = daysInRangeSql(f);
+        for (const SqlValue& v : unscoped.variables())
+            groupArgs.push_back(v);
+        ReportSqlFilter staff;
+        addHrEmployeeScope(staff, QStringLiteral("g.employee_id"), tenantId, f.scope);
+        for (const SqlValue& v : staff.variables())
+            groupArgs.push_back(v);
+        result = db.customSelect(QStringLiteral("SELECT COALESCE(sum(g.requests), 0), total(g.days), total(g.inRange) FROM (SELECT"
+                                                " r.employee_id AS employee_id, count(*) AS requests, total(r.days) AS days, total(")
+                                     + groupDays
+                                     + QStringLiteral(") AS inRange FROM leave_requests r INDEXED BY idx_leave_requests_day_groups ")
+                                     + unscoped.where() + QStringLiteral(" GROUP BY r.employee_id LIMIT -1) g ") + staff.where(),
+                                 groupArgs);
+    }
     if (!result.rows.empty()) {
         totals.rows = result.rows.front()[0].toInt();
         totals.days = static_cast<qint64>(result.rows.front()[1].toReal());

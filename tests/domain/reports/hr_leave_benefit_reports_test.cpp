@@ -241,6 +241,42 @@ TEST_F(HrLeaveBenefitReportsTest, LeaveTransactionsAreNarrowedByStatusAndEachPag
     EXPECT_EQ(byDays.front().id, QStringLiteral("r4")) << "the days in range sort, not the stored ones";
 }
 
+// Without a first day the totals are summed per employee before the staff scope is tested: in
+// every scope, status, type and bound they must still be the recount of the tab's own rows.
+TEST_F(HrLeaveBenefitReportsTest, LeaveTransactionTotalsInEveryScopeAndBoundAreTheRecountOfTheRows)
+{
+    leaveBook();
+    struct Case {
+        const char* name;
+        std::function<void(HrLeaveFilter&)> narrow;
+        QStringList ids;
+    };
+    const std::vector<Case> cases{
+        {"every date", [](HrLeaveFilter&) {}, {"r7", "r3", "r2", "r6", "r5", "r1", "r4"}},
+        {"up to January's end", [](HrLeaveFilter& f) { f.scope.to = dayOf(2026, 1, 31); }, {"r3", "r2", "r6", "r5", "r1", "r4"}},
+        {"from February", [](HrLeaveFilter& f) { f.scope.from = dayOf(2026, 2, 1); }, {"r7", "r4"}},
+        {"a department with a deleted employee", [](HrLeaveFilter& f) { f.scope.departmentId = QStringLiteral("d1"); },
+         {"r7", "r3", "r2", "r1"}},
+        {"another department", [](HrLeaveFilter& f) { f.scope.departmentId = QStringLiteral("d2"); }, {"r6", "r5", "r4"}},
+        {"a deleted employee", [](HrLeaveFilter& f) { f.scope.employeeId = QStringLiteral("e3"); }, {}},
+        {"approved", [](HrLeaveFilter& f) { f.status = QStringLiteral("approved"); }, {"r7", "r3", "r1", "r4"}},
+        {"a type, to January's end", [](HrLeaveFilter& f) { f.leaveTypeId = QStringLiteral("annual"); f.scope.to = dayOf(2026, 1, 31); },
+         {"r2", "r1", "r4"}},
+    };
+    for (const Case& c : cases) {
+        HrLeaveFilter f;
+        c.narrow(f);
+        const auto rows = loadHrLeaveTransactionPage(db(), kTenant, f, {0, 100, std::nullopt, true});
+        ASSERT_EQ(idsOf(rows), c.ids) << c.name;
+        HrLeaveTotals recount{qint64(rows.size())};
+        for (const HrLeaveRequestLine& l : rows) {
+            recount.days += l.days;
+            recount.daysInRange += l.daysInRange;
+        }
+        EXPECT_EQ(loadHrLeaveTransactionTotals(db(), kTenant, f), recount) << c.name;
+    }
+}
+
 // ---- Benefits ------------------------------------------------------------------------------------
 
 class HrBenefitReportsTest : public HrLeaveBenefitReportsTest {
@@ -370,6 +406,43 @@ TEST_F(HrBenefitReportsTest, AdvancesCarryTheirPostingRateAndWhatUnpaidPayslipsR
         HrBenefitFilter f = jan;
         f.advanceStatus = status;
         EXPECT_EQ(idsOf(loadHrAdvances(db(), kTenant, f)), ids) << status.toStdString();
+    }
+}
+
+// A recovery counts as paid only by a paid payslip of its own tenant: one whose payslip is gone,
+// not yet paid or another tenant's keeps its advance "Due", in the list, the chip and the totals.
+TEST_F(HrBenefitReportsTest, OnlyItsTenantsPaidPayslipMakesARecoveryPaid)
+{
+    exec("INSERT INTO payroll_records (id, tenant_id, employee_id, calendar, period_year, period_month, period_start, period_end,"
+         " payslip_type, basic_salary, earnings, deductions, status) VALUES ('p9', 't2', 'e9', 'gregorian', 2026, 1, 0, 0, 'monthly',"
+         " 100, 100, 0, 'paid')");
+    struct Case {
+        const char* payslip;
+        double unpaid;
+    };
+    const std::vector<Case> cases{{"p3", 0}, {"p2", 10}, {"gone", 10}, {"p9", 10}};
+    HrBenefitFilter jan{.scope = january()};
+    jan.scope.employeeId = QStringLiteral("e1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payslip);
+        // a8: 10 in dollars, fully recovered by this one payslip.
+        db().customSelect(QStringLiteral("DELETE FROM employee_advance_recoveries WHERE advance_id = 'a8'"));
+        recovery("a8", c.payslip, 10);
+        const auto lines = loadHrAdvances(db(), kTenant, jan);
+        const auto a8 = std::find_if(lines.begin(), lines.end(), [](const HrAdvanceLine& l) { return l.id == "a8"; });
+        ASSERT_NE(a8, lines.end());
+        EXPECT_DOUBLE_EQ(a8->recovered, 10);
+        EXPECT_DOUBLE_EQ(a8->recoveredUnpaid, c.unpaid);
+        EXPECT_EQ(a8->isDue(), c.unpaid > 0);
+        for (const char* status : {"due", "received"}) {
+            HrBenefitFilter f = jan;
+            f.advanceStatus = QString::fromLatin1(status);
+            const auto chosen = loadHrAdvances(db(), kTenant, f);
+            const bool shown = std::any_of(chosen.begin(), chosen.end(), [](const HrAdvanceLine& l) { return l.id == "a8"; });
+            EXPECT_EQ(shown, (c.unpaid > 0) == (QLatin1String(status) == QLatin1String("due"))) << status;
+            EXPECT_EQ(loadHrAdvanceTotals(db(), kTenant, f).rows, qint64(chosen.size())) << status;
+            EXPECT_EQ(idsOf(loadHrAdvancePage(db(), kTenant, f, {0, 100, std::nullopt, true})), idsOf(chosen)) << status;
+        }
     }
 }
 
