@@ -2,6 +2,7 @@
 
 #include "database/query_executor.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -104,10 +105,25 @@ public:
     {
         using Value = JobValue<Job>;
         QPointer<QObject> target(receiver);
+        // A receiver of the application's thread is asked whether it still lives on that thread,
+        // where it is destroyed: tested here on the worker it could be halfway through its
+        // destructor, and the answer posted to it would outlive it in the queue.
+        QObject* const application = QCoreApplication::instance();
+        QPointer<QObject> relay(application && receiver && receiver->thread() == application->thread() ? application : nullptr);
         post(client,
-             [job = std::move(job), done = std::move(done), target](QueryExecutor* executor,
-                                                                    std::exception_ptr openError) mutable {
+             [job = std::move(job), done = std::move(done), target, relay](QueryExecutor* executor,
+                                                                           std::exception_ptr openError) mutable {
                  auto result = std::make_shared<JobResult<Value>>(runJob<Value>(job, executor, openError));
+                 if (relay) {
+                     QMetaObject::invokeMethod(
+                         relay.data(),
+                         [target, done = std::move(done), result]() mutable {
+                             if (target)
+                                 done(std::move(*result));
+                         },
+                         Qt::QueuedConnection);
+                     return;
+                 }
                  if (!target)
                      return;
                  QMetaObject::invokeMethod(
