@@ -651,12 +651,16 @@ protected:
         keepSyncOffline();
         // The print screens draw their pages with the shipped fonts.
         PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
-        m_opened = openGeneratedBusiness(business().path, businessPassword, true);
+        // Each case on its own copy of the made business: a case that saves (a payslip corrected)
+        // leaves the next one the business as it was made, whichever cases share the process.
+        m_path = m_caseDir.filePath(QStringLiteral("business.db"));
+        ASSERT_TRUE(QFile::copy(business().path, m_path));
+        m_opened = openGeneratedBusiness(m_path, businessPassword, true);
         AppDatabase& db = *m_opened.db;
         AccountMeta meta;
         meta.id = QStringLiteral("audit");
         meta.name = QStringLiteral("Kabul Traders");
-        meta.dbPath = business().path;
+        meta.dbPath = m_path;
         ActiveAccount::set(std::shared_ptr<AppDatabase>(&db, [](AppDatabase*) {}), meta);
         dbProvider().invalidate();
         authStateProvider().invalidate();
@@ -1050,6 +1054,8 @@ protected:
         EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
     }
 
+    QTemporaryDir m_caseDir;
+    QString m_path;
     OpenedBusiness m_opened;
     std::unique_ptr<MainWindow> m_window;
     WorkspaceApp* m_workspace = nullptr;
