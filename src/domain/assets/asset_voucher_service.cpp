@@ -158,7 +158,8 @@ QString AssetVoucherService::nextVoucherNo(const QString& voucherType)
 }
 
 QHash<QString, FixedAsset> AssetVoucherService::checkLines(const QString& type, const std::optional<QString>& counterAccountId,
-                                                           const std::vector<DraftLine>& lines, bool forPosting)
+                                                           const std::vector<DraftLine>& lines, bool forPosting,
+                                                           QHash<QString, FixedAsset> standing)
 {
     const bool isDepreciation = type == AssetVoucherType::depreciation;
     const bool isDisposal = type == AssetVoucherType::disposal;
@@ -167,11 +168,14 @@ QHash<QString, FixedAsset> AssetVoucherService::checkLines(const QString& type, 
     const bool hasCounter = counterAccountId && !counterAccountId->isEmpty();
     if (!isDepreciation && !isDisposal && forPosting && !hasCounter)
         throw AssetVoucherException(QStringLiteral("voucherNeedsPaymentLedger"));
-    QStringList ids;
-    ids.reserve(qsizetype(lines.size()));
-    for (const DraftLine& line : lines)
-        ids.append(line.assetId);
-    const QHash<QString, FixedAsset> assets = tenantAssetsById(m_db, m_tenantId, ids);
+    if (standing.isEmpty()) {
+        QStringList ids;
+        ids.reserve(qsizetype(lines.size()));
+        for (const DraftLine& line : lines)
+            ids.append(line.assetId);
+        standing = tenantAssetsById(m_db, m_tenantId, ids);
+    }
+    const QHash<QString, FixedAsset>& assets = standing;
     QSet<QString> seen;
     for (const DraftLine& line : lines) {
         if (!std::isfinite(line.amount) || line.amount < 0.0)
@@ -211,7 +215,7 @@ QHash<QString, FixedAsset> AssetVoucherService::checkLines(const QString& type, 
                 throw AssetVoucherException(QStringLiteral("assetAlreadyAcquired"));
         }
     }
-    return assets;
+    return standing;
 }
 
 AssetVoucherService::Stored AssetVoucherService::saveDraft(const Draft& draft, bool checkedForPosting)
@@ -232,7 +236,7 @@ AssetVoucherService::Stored AssetVoucherService::saveDraft(const Draft& draft, b
         line.amount = std::isfinite(line.amount) ? roundMoney(voucherLineAmount(line.amount, rate)) : line.amount;
         total += line.amount;
     }
-    checkLines(draft.type, draft.counterAccountId, lines, checkedForPosting);
+    QHash<QString, FixedAsset> assets = checkLines(draft.type, draft.counterAccountId, lines, checkedForPosting);
     if (checkedForPosting)
         assertPeriodOpen(m_db, m_tenantId, draft.voucherDate);
 
@@ -271,6 +275,7 @@ AssetVoucherService::Stored AssetVoucherService::saveDraft(const Draft& draft, b
     std::optional<Stored> stored = queueVoucher(id, existing ? QStringLiteral("update") : QStringLiteral("create"));
     if (!stored)
         throw AssetVoucherException(QStringLiteral("voucherNotFound"));
+    stored->assets = std::move(assets);
     return std::move(*stored);
 }
 
@@ -346,6 +351,7 @@ void AssetVoucherService::post(const QString& voucherId, std::optional<Stored> s
     if (voucher->status == AssetDocumentStatus::posted)
         throw AssetVoucherException(QStringLiteral("voucherAlreadyPosted"));
     std::vector<AssetVoucherLine> lines = saved ? std::move(saved->lines) : linesOf(voucherId);
+    QHash<QString, FixedAsset> standing = saved ? std::move(saved->assets) : QHash<QString, FixedAsset>{};
     if (lines.empty())
         throw AssetVoucherException(QStringLiteral("voucherNeedsALine"));
     assertPeriodOpen(m_db, m_tenantId, voucher->voucherDate);
@@ -353,7 +359,7 @@ void AssetVoucherService::post(const QString& voucherId, std::optional<Stored> s
     std::vector<DraftLine> checked;
     for (const AssetVoucherLine& line : lines)
         checked.push_back({.assetId = line.assetId, .amount = line.amount, .disposalType = line.disposalType});
-    QHash<QString, FixedAsset> assets = checkLines(voucher->voucherType, voucher->counterAccountId, checked, true);
+    QHash<QString, FixedAsset> assets = checkLines(voucher->voucherType, voucher->counterAccountId, checked, true, std::move(standing));
 
     const QString description = journalDescription(*voucher);
     AssetLedgers ledgers(m_db, m_tenantId);

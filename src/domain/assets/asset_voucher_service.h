@@ -104,6 +104,9 @@ private:
     struct Stored {
         AssetVoucher voucher;
         std::vector<AssetVoucherLine> lines;
+        // The lines' assets as the save read them; a posting in the same transaction checks
+        // against these instead of reading them again (nothing between writes an asset).
+        QHash<QString, FixedAsset> assets;
     };
     // Each inside the caller's transaction: a savepoint of their own would make the engine walk
     // every page written since at each later statement of a long voucher. The save answers the
@@ -112,8 +115,10 @@ private:
     void post(const QString& voucherId, std::optional<Stored> saved = std::nullopt);
     QString saveAndPost(const Draft& draft, bool post);
     // Refuses what the lines may not do; answers their assets as they stand, read once.
+    // standing, when given, holds the assets as this transaction read them.
     QHash<QString, FixedAsset> checkLines(const QString& type, const std::optional<QString>& counterAccountId,
-                                          const std::vector<DraftLine>& lines, bool forPosting);
+                                          const std::vector<DraftLine>& lines, bool forPosting,
+                                          QHash<QString, FixedAsset> standing = {});
     // Reads the voucher and its lines back and queues them; answers what it read.
     std::optional<Stored> queueVoucher(const QString& id, const QString& operation);
     void queueVoucher(const Stored& stored, const QString& operation);

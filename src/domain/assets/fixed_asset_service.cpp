@@ -329,6 +329,24 @@ CoaAccount FixedAssetService::ensureAccount(const QString& code, const QString& 
 
 AssetLedgerAccounts FixedAssetService::ensureLedgerAccounts()
 {
+    // Made once in a book's life, looked up at every posting: when all three are there, one read
+    // finds them (the oldest of each code, as every look-up settles), without a savepoint and two
+    // reads a code.
+    std::optional<CoaAccount> asset;
+    std::optional<CoaAccount> accumDep;
+    std::optional<CoaAccount> expense;
+    for (CoaAccount& account : m_db.coaAccounts().select(
+             Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" IN ('1500', '1590', '5500')"),
+                   .args = {m_tenantId},
+                   .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC")})) {
+        std::optional<CoaAccount>& slot = account.accountCode == QLatin1StringView("1500")   ? asset
+                                          : account.accountCode == QLatin1StringView("1590") ? accumDep
+                                                                                             : expense;
+        if (!slot)
+            slot = std::move(account);
+    }
+    if (asset && accumDep && expense)
+        return {std::move(*asset), std::move(*accumDep), std::move(*expense)};
     return m_db.transaction([&] {
         AssetLedgerAccounts accounts;
         accounts.asset = ensureAccount(QStringLiteral("1500"), QStringLiteral("Fixed Assets"), QString(ChartAccountType::asset),

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -139,12 +140,192 @@ OrderedJson fromSql(const SqlValue& value)
     return {};
 }
 
+// A string literal at text[at] ('"'), read as the platform's parser reads it, and at left after
+// it; nothing for a literal the short way does not take (an escape by code, a raw control
+// character, a lone surrogate or a raw byte-order mark).
+std::optional<QString> readFlatString(const QChar* text, qsizetype size, qsizetype& at)
+{
+    if (at >= size || text[at] != u'"')
+        return std::nullopt;
+    ++at;
+    QString out;
+    qsizetype run = at;
+    for (; at < size; ++at) {
+        const char16_t c = text[at].unicode();
+        if (c == u'"') {
+            out.append(text + run, at - run);
+            ++at;
+            return out;
+        }
+        if (c < 0x20 || c == 0xFEFF)
+            return std::nullopt;
+        if (QChar::isHighSurrogate(c)) {
+            if (at + 1 >= size || !QChar::isLowSurrogate(text[at + 1].unicode()))
+                return std::nullopt;
+            ++at;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            return std::nullopt;
+        if (c != u'\\')
+            continue;
+        out.append(text + run, at - run);
+        if (++at >= size)
+            return std::nullopt;
+        // The escapes by name; one by code goes the long way.
+        constexpr std::array<std::pair<char16_t, char16_t>, 8> named{{{u'"', u'"'},
+                                                                     {u'\\', u'\\'},
+                                                                     {u'/', u'/'},
+                                                                     {u'n', u'\n'},
+                                                                     {u'r', u'\r'},
+                                                                     {u't', u'\t'},
+                                                                     {u'b', u'\b'},
+                                                                     {u'f', u'\f'}}};
+        const char16_t escaped = text[at].unicode();
+        const auto found = std::find_if(named.begin(), named.end(), [escaped](const auto& pair) { return pair.first == escaped; });
+        if (found == named.end())
+            return std::nullopt;
+        out += QChar(found->second);
+        run = at + 1;
+    }
+    return std::nullopt;
+}
+
+// A number at text[at] of the plain forms "-12" and "-12.50", as the platform's parser reads
+// it: a whole number as an integer, one with a fraction as a double. Nothing for any other form.
+std::optional<OrderedJson> readFlatNumber(const QChar* text, qsizetype size, qsizetype& at)
+{
+    char digits[32];
+    int length = 0;
+    const auto take = [&](char c) {
+        if (length >= int(sizeof digits))
+            return false;
+        digits[length++] = c;
+        return true;
+    };
+    const auto isDigit = [&](qsizetype i) { return i < size && text[i] >= u'0' && text[i] <= u'9'; };
+    if (at < size && text[at] == u'-') {
+        take('-');
+        ++at;
+    }
+    if (!isDigit(at))
+        return std::nullopt;
+    const qsizetype first = at;
+    while (isDigit(at))
+        if (!take(char(text[at++].unicode())))
+            return std::nullopt;
+    // A leading zero before more digits is no JSON number.
+    if (at - first > 1 && text[first] == u'0')
+        return std::nullopt;
+    bool fraction = false;
+    if (at < size && text[at] == u'.') {
+        fraction = true;
+        if (!take('.') || !isDigit(++at))
+            return std::nullopt;
+        while (isDigit(at))
+            if (!take(char(text[at++].unicode())))
+                return std::nullopt;
+    }
+    if (at < size && (text[at] == u'e' || text[at] == u'E'))
+        return std::nullopt;
+    if (!fraction) {
+        // Eighteen digits always fit; longer ones go the long way.
+        if (at - first > 18)
+            return std::nullopt;
+        qint64 value = 0;
+        std::from_chars(digits, digits + length, value);
+        return OrderedJson(value);
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(digits, digits + length, value);
+    if (error != std::errc() || end != digits + length)
+        return std::nullopt;
+    // The platform reads a whole double ("12000.0") as an integer; near the edge of a double's
+    // exact integers, and for a negative zero, the long way says what it does.
+    if (std::trunc(value) == value) {
+        if (value == 0.0 && std::signbit(value))
+            return std::nullopt;
+        if (std::fabs(value) >= 9007199254740992.0)
+            return std::nullopt;
+        return OrderedJson(static_cast<qint64>(value));
+    }
+    return OrderedJson(value);
+}
+
+// A snapshot as the trail writes it, one compact object of scalars, decoded in one pass: the
+// long way parsed each text twice, and a long voucher decodes one for each of its assets.
+// Nothing for any other text (blanks, a nested value, an exponent, a key given twice), which
+// then goes the long way.
+std::optional<OrderedJson> decodeFlatImage(const QString& source)
+{
+    const QChar* text = source.constData();
+    const qsizetype size = source.size();
+    if (size < 2 || text[0] != u'{')
+        return std::nullopt;
+    OrderedJson::Object members;
+    qsizetype at = 1;
+    if (text[at] == u'}')
+        return at + 1 == size ? std::optional(OrderedJson::object()) : std::nullopt;
+    const auto word = [&](QLatin1StringView expected) {
+        if (QStringView(text + at, std::min(size - at, expected.size())) != expected)
+            return false;
+        at += expected.size();
+        return true;
+    };
+    for (;;) {
+        std::optional<QString> key = readFlatString(text, size, at);
+        if (!key || at >= size || text[at] != u':')
+            return std::nullopt;
+        ++at;
+        if (at >= size)
+            return std::nullopt;
+        const char16_t c = text[at].unicode();
+        if (c == u'"') {
+            std::optional<QString> value = readFlatString(text, size, at);
+            if (!value)
+                return std::nullopt;
+            members.emplace_back(std::move(*key), std::move(*value));
+        } else if (c == u't' || c == u'f' || c == u'n') {
+            if (word(QLatin1StringView("true")))
+                members.emplace_back(std::move(*key), true);
+            else if (word(QLatin1StringView("false")))
+                members.emplace_back(std::move(*key), false);
+            else if (word(QLatin1StringView("null")))
+                members.emplace_back(std::move(*key), OrderedJson());
+            else
+                return std::nullopt;
+        } else {
+            std::optional<OrderedJson> number = readFlatNumber(text, size, at);
+            if (!number)
+                return std::nullopt;
+            members.emplace_back(std::move(*key), std::move(*number));
+        }
+        if (at < size && text[at] == u',') {
+            ++at;
+            continue;
+        }
+        if (at + 1 == size && text[at] == u'}')
+            break;
+        return std::nullopt;
+    }
+    std::vector<QStringView> names;
+    names.reserve(members.size());
+    for (const auto& member : members)
+        names.emplace_back(member.first);
+    std::sort(names.begin(), names.end());
+    if (std::adjacent_find(names.begin(), names.end()) != names.end())
+        return std::nullopt;
+    return OrderedJson::object(std::move(members));
+}
+
 // A stored snapshot back as an image, keys in their stored order; anything unreadable is empty.
 OrderedJson decodeImage(const std::optional<QString>& text)
 {
     OrderedJson image = OrderedJson::object();
     if (!text || text->isEmpty())
         return image;
+    if (std::optional<OrderedJson> flat = decodeFlatImage(*text))
+        return std::move(*flat);
     const QByteArray utf8 = text->toUtf8();
     const QJsonDocument document = QJsonDocument::fromJson(utf8);
     if (!document.isObject())
@@ -201,33 +382,39 @@ struct PreviousEntry {
 // A journal entry's lines belong to its image, one text each in their order ("line_1": "1010
 // Cash: debit 250.50, credit 0.00 AFN"), so an edit's entry names the lines it changed and a
 // deletion keeps what was deleted.
-void addJournalLine(const AuditJournalLine& line, int number, OrderedJson& image)
+void addJournalLine(const AuditJournalLine& line, int number, OrderedJson::Object& members)
 {
     const QString account = (line.accountCode + QLatin1Char(' ') + line.accountName).trimmed();
     QString text = account + QStringLiteral(": debit ") + QString::number(line.debit, 'f', 2) + QStringLiteral(", credit ")
         + QString::number(line.credit, 'f', 2);
     if (line.currencyCode)
         text += QLatin1Char(' ') + *line.currencyCode;
-    image.set(QStringLiteral("line_%1").arg(number), text);
+    members.emplace_back(QStringLiteral("line_") + QString::number(number), std::move(text));
 }
 
 void addJournalLines(AppDatabase& db, const QString& entryId, const AuditKnown* known, OrderedJson& image)
 {
+    // No column of an entry is named line_N: the lines go after the columns without a search
+    // each, which made a long entry's image cost the square of its lines.
+    OrderedJson::Object members = image.members();
     int number = 0;
     if (known && known->journalLines) {
+        members.reserve(members.size() + known->journalLines->size());
         for (const AuditJournalLine& line : *known->journalLines)
-            addJournalLine(line, ++number, image);
-        return;
+            addJournalLine(line, ++number, members);
+    } else {
+        const SqlResult lines = db.customSelect(
+            QStringLiteral("SELECT c.account_code, c.name_en, l.debit, l.credit, cur.code FROM journal_lines l "
+                           "LEFT JOIN coa_accounts c ON c.id = l.coa_account_id LEFT JOIN currencies cur ON cur.id = l.currency_id "
+                           "WHERE l.journal_entry_id = ? ORDER BY l.rowid"),
+            {entryId});
+        members.reserve(members.size() + lines.rows.size());
+        for (const auto& line : lines.rows)
+            addJournalLine({line[0].toText(), line[1].toText(), line[2].toReal(), line[3].toReal(),
+                            line[4].isNull() ? std::nullopt : std::optional(line[4].toText())},
+                           ++number, members);
     }
-    const SqlResult lines = db.customSelect(
-        QStringLiteral("SELECT c.account_code, c.name_en, l.debit, l.credit, cur.code FROM journal_lines l "
-                       "LEFT JOIN coa_accounts c ON c.id = l.coa_account_id LEFT JOIN currencies cur ON cur.id = l.currency_id "
-                       "WHERE l.journal_entry_id = ? ORDER BY l.rowid"),
-        {entryId});
-    for (const auto& line : lines.rows)
-        addJournalLine({line[0].toText(), line[1].toText(), line[2].toReal(), line[3].toReal(),
-                        line[4].isNull() ? std::nullopt : std::optional(line[4].toText())},
-                       ++number, image);
+    image = OrderedJson::object(std::move(members));
 }
 
 // The texts of the two reads of a record, made once per table; the table name is the watched
@@ -628,6 +815,11 @@ void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QStri
         logDebug("Audit",
                  QStringLiteral("could not record %1 %2/%3: %4").arg(operation, table, recordId, auditFailureText(error)));
     }
+}
+
+AuditRecorder::RowImage AuditRecorder::decodeSnapshot(const std::optional<QString>& text)
+{
+    return decodeImage(text);
 }
 
 AuditRecorder::RowImage AuditRecorder::clean(const OrderedJson& map)

@@ -38,6 +38,8 @@ public:
     static QStringList watchedTables();
     // Secrets shown as "••••", long texts as "[file]", nested values and blobs dropped.
     static RowImage clean(const OrderedJson& map);
+    // A stored snapshot back as an image, keys in their stored order; unreadable text is empty.
+    static RowImage decodeSnapshot(const std::optional<QString>& text);
 };
 
 // An error as the trail logs it: the engine's text, but never the refused values that a

@@ -464,6 +464,38 @@ TEST_F(AssetTest, LedgerAccountsAreMadeAndQueuedOnce)
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM \"coa_accounts\" WHERE \"tenant_id\" = ?"), {tenant}), 3);
 }
 
+// Two devices may each have made a code: with all three present, each look-up settles on the
+// oldest of its code (by the time it was made, then by id), and never on another tenant's.
+TEST_F(AssetTest, WithEveryLedgerPresentTheOldestOfEachCodeIsTaken)
+{
+    struct Row {
+        const char* id;
+        const char* tenantId;
+        const char* code;
+        qint64 madeAt;
+    };
+    const Row rows[] = {
+        {"b-1500-new", "t", "1500", 2000}, {"a-1500-old", "t", "1500", 1000}, {"z-1500-theirs", "o", "1500", 10},
+        {"b-1590-tie", "t", "1590", 1500}, {"a-1590-tie", "t", "1590", 1500}, {"c-5500-only", "t", "5500", 3000},
+        {"a-5500-theirs", "o", "5500", 5},
+    };
+    for (const Row& row : rows) {
+        auto account = CoaAccountsCompanion::insert(QString::fromLatin1(row.id),
+                                                    row.tenantId[0] == 't' ? tenant : otherTenant,
+                                                    QString::fromLatin1(row.code), QStringLiteral("Made elsewhere"),
+                                                    QStringLiteral("asset"));
+        account.createdAt = QDateTime::fromSecsSinceEpoch(1700000000 + row.madeAt);
+        db().coaAccounts().insert(account);
+    }
+    const qint64 outbox = outboxCount();
+    const AssetLedgerAccounts accounts = service().ensureLedgerAccounts();
+    EXPECT_EQ(accounts.asset.id, QStringLiteral("a-1500-old"));
+    EXPECT_EQ(accounts.accumDep.id, QStringLiteral("a-1590-tie"));
+    EXPECT_EQ(accounts.expense.id, QStringLiteral("c-5500-only"));
+    EXPECT_EQ(accounts.asset, *db().coaAccounts().findByKey(QStringLiteral("a-1500-old")));
+    EXPECT_TRUE(outboxSince(outbox).empty());
+}
+
 TEST_F(AssetTest, AnExistingAccountIsUsedAsItIsAndNotQueued)
 {
     auto own = CoaAccountsCompanion::insert(QStringLiteral("coa-own-1590"), tenant, QStringLiteral("1590"),

@@ -5,11 +5,13 @@
 #include "platform/audit/audit_recorder.h"
 #include "support/audited_business_file.h"
 #include "support/wait.h"
+#include "base/ordered_json.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 
 #include <algorithm>
 #include <functional>
@@ -581,6 +583,82 @@ TEST(AuditRecorderRules, StoredChangesReadBackOrGiveNothing)
                                           QStringLiteral(R"([{"f":["a"]}])")};
     for (const auto& text : bad)
         EXPECT_TRUE(AuditChange::decode(text).empty()) << text.value_or(QStringLiteral("(none)")).toStdString();
+}
+
+// The platform parser's reading of a snapshot, which the trail's own one-pass reading must
+// give back value for value and kind for kind (a whole number an integer, "100.0" a double).
+OrderedJson parsedByThePlatform(const QString& text)
+{
+    OrderedJson image = OrderedJson::object();
+    const QByteArray utf8 = text.toUtf8();
+    const QJsonDocument document = QJsonDocument::fromJson(utf8);
+    if (!document.isObject())
+        return image;
+    for (const QString& key : orderedJsonKeys(utf8)) {
+        const QJsonValue value = document.object().value(key);
+        if (value.isBool())
+            image.set(key, value.toBool());
+        else if (value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong)
+            image.set(key, value.toVariant().toLongLong());
+        else if (value.isDouble())
+            image.set(key, value.toDouble());
+        else if (value.isString())
+            image.set(key, value.toString());
+        else
+            image.set(key, OrderedJson());
+    }
+    return image;
+}
+
+TEST(AuditRecorderRules, AStoredSnapshotReadsBackAsThePlatformParserReadsIt)
+{
+    // Images as the trail writes them, every kind of value and of character a text can hold (a
+    // whole double reads back as an integer, as the platform reads it).
+    OrderedJson::Object written{
+        {QStringLiteral("id"), QStringLiteral("a1")},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("quoted"), QStringLiteral("say \"hi\" \\ back/slash")},
+        {QStringLiteral("lines"), QStringLiteral("one\ntwo\r\tthree\b\f")},
+        {QStringLiteral("control"), QString(QChar(0x01)) + QStringLiteral("x") + QChar(0x1f)},
+        {QStringLiteral("mark"), QString(QChar(0xFEFF)) + QStringLiteral("after a byte-order mark")},
+        {QStringLiteral("dari"), QStringLiteral("ماشین شماره ۱")},
+        {QStringLiteral("emoji"), QStringLiteral("tea \U0001F375")},
+        {QStringLiteral("whole"), qint64(42)},
+        {QStringLiteral("negative"), qint64(-7)},
+        {QStringLiteral("zero"), qint64(0)},
+        {QStringLiteral("wide"), qint64(123456789012345678)},
+        {QStringLiteral("widest"), qint64(-9223372036854775807LL)},
+        {QStringLiteral("cost"), 12000.0},
+        {QStringLiteral("negative_zero"), -0.0},
+        {QStringLiteral("last_exact"), 9007199254740991.0},
+        {QStringLiteral("first_inexact"), 9007199254740992.0},
+        {QStringLiteral("beyond"), 18014398509481984.0},
+        {QStringLiteral("quarter"), 4503599627370495.5},
+        {QStringLiteral("half"), -0.5},
+        {QStringLiteral("tenth"), 0.1},
+        {QStringLiteral("cents"), 4005.03},
+        {QStringLiteral("huge"), 1e21},
+        {QStringLiteral("tiny"), 1.5e-7},
+        {QStringLiteral("yes"), true},
+        {QStringLiteral("no"), false},
+        {QStringLiteral("nothing"), OrderedJson()},
+    };
+    QStringList texts{OrderedJson::object(written).toJson(), OrderedJson::object().toJson()};
+    for (const auto& member : written)
+        texts << OrderedJson::object({member}).toJson();
+    // And texts the trail never writes: each still reads as the platform reads it.
+    texts << QStringLiteral(R"({"a":-0,"b":-0.0,"c":2E3,"d":1e+2,"e":0.000})")
+          << QStringLiteral(R"({"big":9007199254740993,"bigger":1234567890123456789,"biggest":99999999999999999999})")
+          << QStringLiteral(R"({"e":"\u00e9\ud83d\ude00\/","f":"\u0000"})")
+          << QStringLiteral(R"({"nested":[1,2],"object":{"c":1},"after":3})") << QStringLiteral(R"({ "a" : 1 , "b":"x" })")
+          << QStringLiteral(R"({"a":1,"a":2,"b":3})") << QStringLiteral(R"({"a":01})") << QStringLiteral(R"({"a":1,})")
+          << QStringLiteral(R"({"a":1}x)") << QStringLiteral(R"({"a":tru})") << QStringLiteral(R"({"a":"open)")
+          << QStringLiteral(R"({"a":1.})") << QStringLiteral(R"({"a":-})") << QStringLiteral("[1]") << QStringLiteral("not json")
+          << QStringLiteral("{") << QStringLiteral("{\"a\":\"") + QChar(0xD800) + QStringLiteral("\"}");
+    for (const QString& text : texts)
+        EXPECT_EQ(AuditRecorder::decodeSnapshot(text).toJson().toStdString(), parsedByThePlatform(text).toJson().toStdString())
+            << text.toStdString();
+    EXPECT_EQ(AuditRecorder::decodeSnapshot(std::nullopt).toJson(), QStringLiteral("{}"));
 }
 
 TEST(AuditRecorderRules, TheWatchedTablesAreTheFiftyOneOfTheRegistry)

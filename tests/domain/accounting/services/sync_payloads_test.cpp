@@ -1,5 +1,6 @@
 #include "database/pos_settings_repair.h"
 #include "database/pos_settings_store.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/bank_ledger.h"
 #include "domain/accounting/cash_flow_ledger.h"
@@ -18,6 +19,8 @@
 #include "support/business_file.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
 
 #include <functional>
 
@@ -376,6 +379,46 @@ TEST_F(SyncPayloadTest, ChosenColumnWritersKeepTheirWholeText)
         QStringLiteral(R"(accounts update {"id":"cash2","is_deleted":true})"),
     };
     EXPECT_EQ(payloads.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+// The payloads' UTC text is written from the milliseconds: it must read as the calendar writes
+// it on every side of a day, a month, a leap year, the epoch and the years it can write itself,
+// and fall back to the calendar beyond them.
+TEST(SyncUtcText, EveryMomentReadsAsTheCalendarWritesIt)
+{
+    const QTimeZone kabul(QByteArrayLiteral("Asia/Kabul"));
+    const std::vector<QDateTime> moments{
+        QDateTime::fromMSecsSinceEpoch(0, Qt::UTC),
+        QDateTime::fromMSecsSinceEpoch(-1, Qt::UTC),
+        QDateTime::fromMSecsSinceEpoch(-86400000, Qt::UTC),
+        QDateTime::fromMSecsSinceEpoch(-86400001, Qt::UTC),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(-1),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).addMSecs(1),
+        QDateTime(QDate(999, 7, 4), QTime(1, 2, 3, 4), Qt::UTC),
+        QDateTime(QDate(1600, 2, 29), QTime(12, 0), Qt::UTC),
+        QDateTime(QDate(1900, 2, 28), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(1900, 3, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(2000, 2, 29), QTime(6, 30, 15, 250), Qt::UTC),
+        QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(2100, 3, 1), QTime(0, 0, 0, 1), Qt::UTC),
+        QDateTime(QDate(2025, 3, 21), QTime(0, 15), kabul),
+        QDateTime(QDate(2025, 3, 21), QTime(0, 15), Qt::OffsetFromUTC, -5 * 3600),
+        QDateTime(QDate(2026, 6, 1), QTime(10, 0)),
+        QDateTime::fromSecsSinceEpoch(1767225600),
+        QDateTime(),
+    };
+    for (const QDateTime& moment : moments)
+        EXPECT_EQ(syncUtcText(moment).toStdString(), moment.toUTC().toString(Qt::ISODateWithMs).toStdString())
+            << moment.toMSecsSinceEpoch();
+    // Every day of a century year that is a leap year (2000) and of one that is not (2100), and
+    // the days either side, late in the day.
+    for (const QDate& from : {QDate(1999, 12, 25), QDate(2099, 12, 25)})
+        for (QDate day = from; day <= from.addDays(380); day = day.addDays(1)) {
+            const QDateTime moment(day, QTime(23, 58, 7, 306), Qt::UTC);
+            ASSERT_EQ(syncUtcText(moment), moment.toUTC().toString(Qt::ISODateWithMs)) << day.toString(Qt::ISODate).toStdString();
+        }
 }
 
 } // namespace
