@@ -8,6 +8,7 @@
 // KESTROVAN_BENCH_SYNTHETIC products (default 1000000).
 #include "bench_business.h"
 #include "posting_counters.h"
+#include "timed_each.h"
 #include "database/search_pieces.h"
 #include "features/catalogue/catalogue_queries.h"
 #include "features/catalogue/products_screen_state.h"
@@ -281,36 +282,53 @@ void BM_RereadAfterOneUpdate(benchmark::State& state)
 
 
 // What a product write costs with every index and kept table the list reads, one transaction
-// each: a new product, and a rename of one (back and forth between two names). Run last: the
-// products it adds stay in the book.
-void BM_ProductWrite(benchmark::State& state)
+// each: a new product, a rename of one (back and forth between two names), and a sale's change
+// of a low-stock product's quantity (down and up again, so it stays low). The products it adds
+// stay in the book.
+void productWrites(benchmark::State& state, const QString& newIds)
 {
     BenchBusiness& business = catalogue(int(state.range(0)));
     AppDatabase& db = *business.db;
-    const bool rename = state.range(1) == 1;
-    state.SetLabel(rename ? "rename" : "insert");
-    PostingCounters counters(business.connection->handle());
-    int n = 0;
-    for (auto _ : state) {
-        counters.time(state, [&] {
-            db.transaction([&] {
-                if (rename)
-                    db.customStatement(QStringLiteral("UPDATE products SET name_en = ? WHERE id = ?"),
-                                       {QStringLiteral("Renamed item %1 %2").arg(n % 2 ? "red" : "blue").arg(n / 2),
-                                        QStringLiteral("p%1").arg(1000 + n / 2, 7, 10, QLatin1Char('0'))},
-                                       {QStringLiteral("products")});
-                else
-                    db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku, barcode, category_id, "
-                                                      "quantity) VALUES (?, ?, ?, ?, ?, ?, 3)"),
-                                       {QStringLiteral("w%1").arg(n), kTenant, QStringLiteral("Written item %1 pack").arg(n),
-                                        QStringLiteral("WSKU-%1").arg(n), QStringLiteral("63%1").arg(20000000 + n),
-                                        QStringLiteral("c%1").arg(n % 40)},
-                                       {QStringLiteral("products")});
-            });
+    const int kind = int(state.range(1));
+    const char* const kinds[] = {"insert", "rename", "low-stock sale"};
+    timeEachCountedWrite(state, business.connection->handle(), [&](qint64 n) {
+        db.transaction([&] {
+            if (kind == 1)
+                db.customStatement(QStringLiteral("UPDATE products SET name_en = ? WHERE id = ?"),
+                                   {QStringLiteral("Renamed item %1 %2").arg(n % 2 ? "red" : "blue").arg(n / 2),
+                                    QStringLiteral("p%1").arg(1000 + n / 2, 7, 10, QLatin1Char('0'))},
+                                   {QStringLiteral("products")});
+            else if (kind == 2)
+                // p…050 holds 0 of its threshold 5: it stays low between 0 and 1.
+                db.customStatement(QStringLiteral("UPDATE products SET quantity = ? WHERE id = ?"),
+                                   {double(n % 2), QStringLiteral("p%1").arg(50 * (1 + n % 1000), 7, 10, QLatin1Char('0'))},
+                                   {QStringLiteral("products")});
+            else
+                db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku, barcode, category_id, "
+                                                  "quantity) VALUES (?, ?, ?, ?, ?, ?, 3)"),
+                                   {newIds + QString::number(n), kTenant,
+                                    QStringLiteral("Written item %1 pack").arg(n), QStringLiteral("WSKU-") + newIds + QString::number(n),
+                                    QStringLiteral("63%1").arg(20000000 + n), QStringLiteral("c%1").arg(n % 40)},
+                                   {QStringLiteral("products")});
         });
-        ++n;
-    }
-    counters.report(state);
+    });
+    state.SetLabel(std::string(kinds[kind]) + ", " + benchLoadAverage());
+}
+
+void BM_ProductWrite(benchmark::State& state)
+{
+    productWrites(state, QStringLiteral("w"));
+}
+
+// The same writes without the two indexes a filtered search walks in name order (the category's
+// and the low-stock products'), dropped from the book here: what those indexes cost a write.
+// Run after BM_ProductWrite; the book keeps no such index afterwards.
+void BM_ProductWriteWithoutFilterIndexes(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    db.customStatement(QStringLiteral("DROP INDEX IF EXISTS idx_products_list_category"));
+    db.customStatement(QStringLiteral("DROP INDEX IF EXISTS idx_products_list_low_name"));
+    productWrites(state, QStringLiteral("x"));
 }
 
 } // namespace
@@ -333,7 +351,13 @@ BENCHMARK(BM_SearchPiecesRecount)->Arg(300000)->Iterations(1)->Unit(benchmark::k
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameFirstPageWithCounts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ProductWrite)->ArgsProduct({{300000}, {0, 1}})->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Last: the writes add products, and the second drops two indexes from the book.
+BENCHMARK(BM_ProductWrite)->ArgsProduct({{300000}, {0, 1, 2}})->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProductWriteWithoutFilterIndexes)
+    ->ArgsProduct({{300000}, {0, 1, 2}})
+    ->Iterations(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

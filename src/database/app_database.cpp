@@ -902,8 +902,14 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_products_list_status ON products (tenant_id, is_deleted, is_active, quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)"));
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_low ON products (tenant_id, is_deleted) "
-                                      "WHERE low_quantity_threshold > 0 AND quantity < low_quantity_threshold"));
+    // The low-stock products in name order, with the texts a search tests and the activity: their
+    // count reads this short range, and a search with the low-stock filter is counted from it
+    // alone and walks it to the page's end rather than reading and sorting every such product.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_products_list_low"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_products_list_low_name ON products (tenant_id, is_deleted, lower(name_en), sku, barcode, "
+        "custom_field1, custom_field2, custom_field3, name_ar, is_active, quantity, low_quantity_threshold) WHERE "
+        "low_quantity_threshold > 0 AND quantity < low_quantity_threshold"));
     // A search with the category filter reads the category's products in name order and tests
     // the text on them, as the search index would name every product holding a broad text.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_category ON products (tenant_id, "

@@ -262,7 +262,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_products_list_alert"),
                            QStringLiteral("idx_products_list_category"),
                            QStringLiteral("idx_products_list_expiry"),
-                           QStringLiteral("idx_products_list_low"),
+                           QStringLiteral("idx_products_list_low_name"),
                            QStringLiteral("idx_products_list_name"),
                            QStringLiteral("idx_products_list_status"),
                            QStringLiteral("idx_products_report_name"),
@@ -669,6 +669,14 @@ TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWide
          "EXPLAIN QUERY PLAN SELECT employee_id, count(*), total(days) FROM leave_requests WHERE tenant_id = ? AND is_deleted = 0 "
          "GROUP BY employee_id",
          "SEARCH leave_requests USING COVERING INDEX idx_leave_requests_day_groups"},
+        {"idx_products_list_low",
+         "CREATE INDEX idx_products_list_low ON products (tenant_id, is_deleted) WHERE low_quantity_threshold > 0 AND "
+         "quantity < low_quantity_threshold",
+         "EXPLAIN QUERY PLAN SELECT count(*) FROM products INDEXED BY idx_products_list_low_name WHERE tenant_id = ? AND "
+         "is_deleted = 0 AND low_quantity_threshold > 0 AND quantity < low_quantity_threshold AND is_active = 1 AND "
+         "(lower(name_en) LIKE '%a%' OR name_ar LIKE '%a%' OR sku LIKE '%a%' OR barcode LIKE '%a%' OR custom_field1 LIKE '%a%' "
+         "OR custom_field2 LIKE '%a%' OR custom_field3 LIKE '%a%')",
+         "SEARCH products USING COVERING INDEX idx_products_list_low_name"},
     };
     for (const Case& c : cases)
         db().customStatement(QString::fromLatin1(c.create));

@@ -254,8 +254,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "category_id, lower(name_en))",
         "index|idx_products_list_expiry|CREATE INDEX idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
         "expiry_alert_months)",
-        "index|idx_products_list_low|CREATE INDEX idx_products_list_low ON products (tenant_id, is_deleted) "
-        "WHERE low_quantity_threshold > 0 AND quantity < low_quantity_threshold",
+        "index|idx_products_list_low_name|CREATE INDEX idx_products_list_low_name ON products (tenant_id, is_deleted, "
+        "lower(name_en), sku, barcode, custom_field1, custom_field2, custom_field3, name_ar, is_active, quantity, "
+        "low_quantity_threshold) WHERE "
+        "low_quantity_threshold > 0 AND quantity < low_quantity_threshold",
         "index|idx_products_list_name|CREATE INDEX idx_products_list_name ON products (tenant_id, is_deleted, lower(name_en))",
         "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, "
         "quantity, "

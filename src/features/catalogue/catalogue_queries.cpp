@@ -112,7 +112,10 @@ Where whereOf(const ProductListFilter& filter, const QDateTime& now, const std::
             w.sql = QStringLiteral(" WHERE products_search MATCH ? AND p.tenant_id = ? AND p.is_deleted = 0");
             w.args.insert(w.args.begin(), *candidates);
         }
-        QStringList columns{QStringLiteral("p.name_en")};
+        // Along a filter's index the name is tested as the index holds it (lower() folds only
+        // ASCII letters, as LIKE does): a name that holds the text is decided without reading
+        // its row. Elsewhere lower() would only cost a copy of every name.
+        QStringList columns{along.isEmpty() ? QStringLiteral("p.name_en") : QStringLiteral("lower(p.name_en)")};
         if (filter.searchGenericName)
             columns << QStringLiteral("p.name_ar");
         columns << QStringLiteral("p.sku") << QStringLiteral("p.barcode") << QStringLiteral("p.custom_field1")
@@ -325,42 +328,53 @@ std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& fi
     return int(db.customSelect(QStringLiteral("SELECT ") + sql, args).scalar().toInt());
 }
 
-// The rows of the narrowest filter that has an index of its own, read along it.
+// The rows of the narrowest filter that has an index of its own, read along it. Each such
+// index is in the list's name order, so a page's walk stops at the page's end.
 struct FilterRows {
     QString from;
     qint64 rows = 0;
-    bool inListOrder = false; // the index holds the name order, so a page's walk stops at its end
 };
 
 // The category and low-stock filters with a text: where the filter holds fewer products than
 // the text's candidates (the search index's, counted no further than the filter's count; every
 // product for a text too short for the index), the filter's rows are read along its index and
-// the text is tested on each; none keeps the read by the text. Either way the list's own tests
-// decide every row.
+// the text is tested on each; none keeps the read by the text. The low-stock index holds the
+// texts and the activity, so where nothing else is asked its rows are tested without reading
+// them: the text's candidates, each read from the table, must then be fewer than an eighth of
+// them. Either way the list's own tests decide every row.
 std::optional<FilterRows> filterRows(AppDatabase& db, const ProductListFilter& filter)
 {
+    // What testing a product the search index names costs, against one the low-stock index holds.
+    constexpr qint64 kCoveredShare = 8;
     if (filter.search.isEmpty() || (!filter.categoryId && !filter.lowStockOnly))
         return std::nullopt;
     const QString where = QStringLiteral(" WHERE p.tenant_id = ? AND p.is_deleted = 0");
     std::optional<FilterRows> narrowest;
-    const auto consider = [&](const QString& from, const QString& test, SqlArgs args, bool inListOrder) {
+    qint64 share = 1;
+    const auto consider = [&](const QString& from, const QString& test, SqlArgs args, qint64 covered) {
         const qint64 rows = db.customSelect(QStringLiteral("SELECT count(*)") + from + where + test, args).scalar().toInt();
-        if (!narrowest || rows < narrowest->rows)
-            narrowest = FilterRows{from, rows, inListOrder};
+        if (!narrowest || rows < narrowest->rows) {
+            narrowest = FilterRows{from, rows};
+            share = covered;
+        }
     };
     if (filter.categoryId)
         consider(QStringLiteral(" FROM products p INDEXED BY idx_products_list_category"),
-                 QStringLiteral(" AND p.category_id = ?"), {filter.tenantId, *filter.categoryId}, true);
-    if (filter.lowStockOnly)
-        consider(QStringLiteral(" FROM products p INDEXED BY idx_products_list_low"), QStringLiteral(" AND ") + kLowSql,
-                 {filter.tenantId}, false);
+                 QStringLiteral(" AND p.category_id = ?"), {filter.tenantId, *filter.categoryId}, 1);
+    if (filter.lowStockOnly) {
+        const bool textsAlone = !filter.categoryId && !filter.brandId && !filter.manufacturerId && !filter.nearExpiryOnly
+            && !filter.expiredOnly && !filter.regCurrencyId;
+        consider(QStringLiteral(" FROM products p INDEXED BY idx_products_list_low_name"), QStringLiteral(" AND ") + kLowSql,
+                 {filter.tenantId}, textsAlone ? kCoveredShare : 1);
+    }
     if (const std::optional<QString> phrase = wholeSearchPhrase(filter)) {
+        const qint64 bound = narrowest->rows / share;
         const qint64 named = db.customSelect(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM products_search WHERE "
                                                             "products_search MATCH ? LIMIT ?)"),
-                                             {*phrase, narrowest->rows + 1})
+                                             {*phrase, bound + 1})
                                  .scalar()
                                  .toInt();
-        if (named <= narrowest->rows)
+        if (named <= bound)
             return std::nullopt;
     }
     return narrowest;
@@ -440,7 +454,7 @@ ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantI
         args.push_back(std::move(value));
     const SqlResult result = db.customSelect(QStringLiteral("SELECT ") + kept
                                                  + QStringLiteral("), (SELECT count(*) FROM products p INDEXED BY "
-                                                                  "idx_products_list_low WHERE p.tenant_id = ? AND "
+                                                                  "idx_products_list_low_name WHERE p.tenant_id = ? AND "
                                                                   "p.is_deleted = 0 AND ")
                                                  + kLowSql + QStringLiteral("), ") + near + QStringLiteral(", (SELECT count(*)")
                                                  + products + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), ") + kept
@@ -493,28 +507,17 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     slice.start = slice.page * slice.pageSize;
     if (visible == 0)
         return result;
-    // The category's index is in name order, so its walk stops at the page's end; the low-stock
-    // rows are all read and sorted, which is taken where they are fewer than the walk along the
-    // names would read with every other product before the page.
     const int end = slice.start + slice.pageSize;
-    const bool byFilter = along
-        && (along->inListOrder || along->rows < listedProducts(db, filter.tenantId) - visible + end);
-    Where w = byFilter ? whereOf(filter, now, std::nullopt, along->from)
-                       : whereOf(filter, now, pageCandidates(db, filter, now, visible, end));
+    Where w = along ? whereOf(filter, now, std::nullopt, along->from)
+                    : whereOf(filter, now, pageCandidates(db, filter, now, visible, end));
     w.args.push_back(slice.pageSize);
     w.args.push_back(slice.start);
     const QString columns = QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
                                            "pp.selling_price AS reg_selling");
     const QString prices = QStringLiteral(" LEFT JOIN product_prices pp ON pp.rowid = "
                                           "(SELECT rowid FROM product_prices WHERE product_id = p.id ORDER BY rowid DESC LIMIT 1)");
-    // Rows read out of the list's order are sorted: only their ids and names, and the page's
-    // rows are then read with their prices, rather than every row and price going to the sort.
-    const bool sorted = byFilter && !along->inListOrder;
-    const SqlResult rows = db.customSelect(
-        sorted ? columns + QStringLiteral(" FROM products p") + prices + QStringLiteral(" WHERE p.rowid IN (SELECT p.rowid")
-                + w.from + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?)") + orderOf(filter)
-               : columns + w.from + prices + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?"),
-        w.args);
+    const SqlResult rows
+        = db.customSelect(columns + w.from + prices + w.sql + orderOf(filter) + QStringLiteral(" LIMIT ? OFFSET ?"), w.args);
     const std::vector<Product> products = db.products().mapRows(rows);
     const int currency = rows.columnIndex(QStringLiteral("reg_currency_id"));
     const int purchase = rows.columnIndex(QStringLiteral("reg_purchase"));

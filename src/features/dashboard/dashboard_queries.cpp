@@ -8,7 +8,7 @@ DashboardProductCounts countDashboardProducts(AppDatabase& db, const QString& te
     // status index, the low stock from its partial index.
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT (SELECT count(*) FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0), "
-                       "(SELECT count(*) FROM products p INDEXED BY idx_products_list_low WHERE p.tenant_id = ? AND "
+                       "(SELECT count(*) FROM products p INDEXED BY idx_products_list_low_name WHERE p.tenant_id = ? AND "
                        "p.is_deleted = 0 AND p.low_quantity_threshold > 0 AND p.quantity < p.low_quantity_threshold)"),
         {tenantId, tenantId});
     DashboardProductCounts counts;

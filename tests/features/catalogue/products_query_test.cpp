@@ -632,6 +632,7 @@ TEST_F(ProductQueryTest, FilteredSearchesCountAndPageAsThePlainFilteredList)
     const QDateTime now = QDateTime::currentDateTime();
     int byFilter = 0;
     int byText = 0;
+    int lowByFilter = 0;
     for (const QString& search : std::as_const(searches)) {
         const qint64 candidates
             = search.toUcs4().size() < 3
@@ -661,7 +662,11 @@ TEST_F(ProductQueryTest, FilteredSearchesCountAndPageAsThePlainFilteredList)
                                         + test)
                       .scalar()
                       .toInt();
-            (filterRows < candidates ? byFilter : byText) += 1;
+            // The low-stock index holds the texts: the text's candidates are read only where
+            // they are fewer than an eighth of its rows.
+            const bool alongFilter = filter.lowStock && !filter.categoryId ? filterRows / 8 < candidates : filterRows < candidates;
+            (alongFilter ? byFilter : byText) += 1;
+            lowByFilter += alongFilter && filter.lowStock && !filter.categoryId;
             for (const char* status : {"all", "active", "inactive"}) {
                 for (const bool ascending : {true, false}) {
                     ProductListFilter f = base();
@@ -694,6 +699,7 @@ TEST_F(ProductQueryTest, FilteredSearchesCountAndPageAsThePlainFilteredList)
     }
     EXPECT_GT(byFilter, 5) << "filters narrower than the text's candidates";
     EXPECT_GT(byText, 5) << "texts with fewer candidates than the filter";
+    EXPECT_GT(lowByFilter, 2) << "the low-stock products alone walked in name order";
 }
 
 // One or two letters few products hold are found through the search index by the three-letter
