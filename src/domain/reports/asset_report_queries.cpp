@@ -601,7 +601,28 @@ namespace {
 
 // The valuation's statement: the live assets acquired by the end of the as-of day with the
 // figures of that day, in the query's order and page.
-AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read = AssetRead::Rows)
+// Where the tenant's posted, live depreciation vouchers lie beside an as-of day.
+enum class DepreciationDated { OnBothSides, AllAfter, NoneAfter };
+
+DepreciationDated depreciationDated(AppDatabase& db, const AssetReportQuery& query)
+{
+    const std::optional<qint64> end = asOfEnd(query);
+    if (!end)
+        return DepreciationDated::NoneAfter;
+    const auto any = [&](const QString& side) {
+        const SqlResult result = db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM asset_vouchers v WHERE v.tenant_id = ? "
+                                                                "AND v.voucher_type = 'depreciation' AND v.status = 'posted' "
+                                                                "AND v.is_deleted = 0 AND v.voucher_date ") +
+                                                     side + QStringLiteral(" ?)"),
+                                                 {query.tenantId, *end});
+        return !result.rows.empty() && result.rows.front()[0].toInt() != 0;
+    };
+    if (!any(QStringLiteral("<=")))
+        return DepreciationDated::AllAfter;
+    return any(QStringLiteral(">")) ? DepreciationDated::OnBothSides : DepreciationDated::NoneAfter;
+}
+
+AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDated dated, AssetRead read = AssetRead::Rows)
 {
     const std::optional<qint64> end = asOfEnd(query);
     const SqlValue endBound = endValue(end);
@@ -626,16 +647,28 @@ AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read 
     if (!end)
         return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation").arg(kKeptDepreciation),
                               {}, {}, {}, query, joins + kKeptDepreciationJoin, joinArgs, read);
+    // The depreciation posted up to the day: none when every voucher is dated after it, all of
+    // the asset's (kept) when none is; else its lines dated up to the day, read one by one.
+    const SqlValue tenant(query.tenantId);
+    QString toDay = QStringLiteral("0");
+    SqlArgs toDayArgs;
+    QString toDayJoin;
+    if (dated == DepreciationDated::NoneAfter) {
+        toDay = kKeptDepreciation;
+        toDayJoin = kKeptDepreciationJoin;
+    } else if (dated == DepreciationDated::OnBothSides) {
+        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")));
+        toDayArgs = {tenant, endBound};
+    }
     // A line's period end decides whether it lies after the day; one without, its voucher's date.
     const QString extra =
-        grouped + QStringLiteral(", ds.first_date AS disposed_at, (SELECT COALESCE(SUM(l.amount), 0) %1) AS depreciation"
+        grouped + QStringLiteral(", ds.first_date AS disposed_at, %1 AS depreciation"
                                  ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND (l.period_to > ? OR (l.period_to IS NULL AND "
                                  "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? "
                                  "AND v.voucher_date > ?)))) AS later_depreciation")
-                      .arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")), postedDepreciationLinesWhere({}));
-    const SqlValue tenant(query.tenantId);
-    return assetStatement(extra, {tenant, endBound, tenant, endBound, tenant, endBound}, QStringLiteral(" AND f.acquisition_date <= ?"),
-                          {endBound}, query, joins, joinArgs, read);
+                      .arg(toDay, postedDepreciationLinesWhere({}));
+    return assetStatement(extra, concat(toDayArgs, {tenant, endBound, tenant, endBound}), QStringLiteral(" AND f.acquisition_date <= ?"),
+                          {endBound}, query, joins + toDayJoin, joinArgs, read);
 }
 
 } // namespace
@@ -643,7 +676,7 @@ AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read 
 std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
 {
     const std::optional<qint64> end = asOfEnd(query);
-    const AssetStatement statement = valuationStatement(query);
+    const AssetStatement statement = valuationStatement(query, depreciationDated(db, query));
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
     const SqlResult base = db.customSelect(QStringLiteral("SELECT ") + kBaseCode, {query.tenantId});
@@ -890,7 +923,7 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         AssetReportQuery whole = query;
         whole.page.reset();
         whole.sortKey.reset();
-        const AssetStatement inner = valuationStatement(whole, AssetRead::Sums);
+        const AssetStatement inner = valuationStatement(whole, depreciationDated(db, whole), AssetRead::Sums);
         const std::optional<qint64> end = asOfEnd(query);
         const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
         figures = {QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
@@ -900,7 +933,9 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
                        .arg(accumulated)};
         const SqlValue day = end ? SqlValue(*end) : SqlValue();
         figureArgs = {{}, {}, {}, {}, {}, {day, day}};
-        from = {QStringLiteral(" FROM (") + inner.sql + u')', inner.args};
+        // At a day OFFSET keeps the inner statement whole: flattened, each figure would read its
+        // asset's lines again for every place it stands in.
+        from = {QStringLiteral(" FROM (") + inner.sql + (end ? QStringLiteral(" LIMIT -1 OFFSET 0)") : QStringLiteral(")")), inner.args};
     } else if (report == AssetReport::Acquisitions) {
         // In the vouchers' own currencies: not divided by the display currency's rate.
         const LineStatement statement = lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums);

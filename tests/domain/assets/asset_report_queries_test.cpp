@@ -718,11 +718,13 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
         std::optional<QDate> from;
         std::optional<QDate> to;
     };
-    // Ranges holding every posted charge and ranges cutting through them; days before, among and after them.
+    // Ranges holding every posted charge and ranges cutting through them; days before, among and after them
+    // (the valuation reads no line for a day before every charge or after every one).
     const std::vector<Span> spans{{"every date", std::nullopt, std::nullopt},
                                   {"2025 to 2026", QDate(2025, 1, 1), QDate(2026, 12, 31)},
                                   {"2025", QDate(2025, 1, 1), QDate(2025, 12, 31)},
                                   {"to June 2025", std::nullopt, QDate(2025, 6, 30)},
+                                  {"to before the first charge", std::nullopt, QDate(2025, 1, 15)},
                                   {"from July 2025", QDate(2025, 7, 1), std::nullopt},
                                   {"a month without any", QDate(2025, 4, 1), QDate(2025, 4, 30)}};
     for (const Filter& filter : filters)
@@ -735,6 +737,24 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
                     query.acquiredInRange = report == AssetReport::Register;
                     filter.set(query.filter);
                     EXPECT_EQ(assetReportSums(db(), report, query, divisor), sumsOf(report, query, divisor));
+                    // At a day, each row's posted depreciation is its lines dated up to the day, and its
+                    // accumulated figure the stored one less the lines of periods after it, read line by line.
+                    if (report == AssetReport::Valuation && span.to && divisor == 1.0) {
+                        const QDateTime end(*span.to, QTime(23, 59, 59));
+                        QHash<QString, double> toDay;
+                        QHash<QString, double> later;
+                        for (const AssetPostedLine& posted : postedAssetLines(db(), QStringLiteral("depreciation"), {.tenantId = tenant})) {
+                            if (posted.voucher.voucherDate <= end)
+                                toDay[posted.line.assetId] += posted.line.amount;
+                            if (posted.line.periodTo ? *posted.line.periodTo > end : posted.voucher.voucherDate > end)
+                                later[posted.line.assetId] += posted.line.amount;
+                        }
+                        for (const AssetValuationReportRow& row : loadAssetValuation(db(), query)) {
+                            EXPECT_NEAR(row.currentDepreciation, toDay.value(row.asset.id), 1e-9) << row.asset.code.toStdString();
+                            EXPECT_NEAR(row.accumulated, std::max(0.0, row.asset.accumulatedDepreciation - later.value(row.asset.id)), 1e-9)
+                                << row.asset.code.toStdString();
+                        }
+                    }
                     EXPECT_EQ(assetReportRowCount(db(), report, query), sumsOf(report, query, divisor).rows);
                     if (divisor != 1.0)
                         continue;
