@@ -699,8 +699,12 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_by_code ON fixed_assets (tenant_id, code) "
                                       "WHERE is_deleted = 0"));
     // By id, as the kept depreciation sums are: each asset's sum is then read along that table.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_figures ON fixed_assets (tenant_id, id, "
-                                      "acquisition_date, status, original_cost, accumulated_depreciation) WHERE is_deleted = 0"));
+    // With the method, a method chosen on the depreciation report is read from it too (it
+    // replaces the form without, which read every asset's row for it: measured over 10^5 assets).
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_fixed_assets_figures"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_report_figures ON fixed_assets (tenant_id, id, "
+                                      "acquisition_date, status, original_cost, accumulated_depreciation, depreciation_method) "
+                                      "WHERE is_deleted = 0"));
     // The register's count reads the narrowest index of the live assets.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0"));
