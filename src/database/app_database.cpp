@@ -660,9 +660,13 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_voucher_lines_asset"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
                                       "(asset_id, voucher_id, period_to, amount)"));
-    // A voucher's own lines, which every save, posting and outbox record reads and a save rewrites.
-    executor().execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)"));
+    // A voucher's own lines, which every save, posting and outbox record reads and a save rewrites;
+    // with the period's end, the valuation at a day learns from it, voucher by voucher, whether any
+    // line's period ends on the other side of the day than its voucher's date (replaces the form
+    // without it, measured over 10^6 lines).
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_voucher_lines_voucher"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher_period ON asset_voucher_lines "
+                                      "(voucher_id, period_to)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)"));
     // The maintenance list's first page and count, and the maintenance report's range, newest

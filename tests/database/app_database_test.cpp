@@ -173,7 +173,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_asset_maintenances_capitalised"),
                            QStringLiteral("idx_asset_maintenances_list"),
                            QStringLiteral("idx_asset_voucher_lines_asset_amount"),
-                           QStringLiteral("idx_asset_voucher_lines_voucher"),
+                           QStringLiteral("idx_asset_voucher_lines_voucher_period"),
                            QStringLiteral("idx_asset_vouchers_list"),
                            QStringLiteral("idx_asset_vouchers_posted"),
                            QStringLiteral("idx_attendance_records_day"),

@@ -68,7 +68,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "maintenance_date) WHERE is_deleted = 0",
         "index|idx_asset_voucher_lines_asset_amount|CREATE INDEX idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
         "(asset_id, voucher_id, period_to, amount)",
-        "index|idx_asset_voucher_lines_voucher|CREATE INDEX idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)",
+        "index|idx_asset_voucher_lines_voucher_period|CREATE INDEX idx_asset_voucher_lines_voucher_period ON asset_voucher_lines "
+        "(voucher_id, period_to)",
         "index|idx_asset_vouchers_list|CREATE INDEX idx_asset_vouchers_list ON asset_vouchers (tenant_id, voucher_type, "
         "voucher_date, voucher_no) WHERE is_deleted = 0",
         "index|idx_asset_vouchers_posted|CREATE INDEX idx_asset_vouchers_posted ON asset_vouchers (tenant_id, voucher_type, "

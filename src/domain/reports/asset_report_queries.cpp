@@ -601,25 +601,35 @@ namespace {
 
 // The valuation's statement: the live assets acquired by the end of the as-of day with the
 // figures of that day, in the query's order and page.
-// Where the tenant's posted, live depreciation vouchers lie beside an as-of day.
-enum class DepreciationDated { OnBothSides, AllAfter, NoneAfter };
+// Where the tenant's posted, live depreciation vouchers lie beside an as-of day, and whether
+// every line's period ends on its voucher's side of the day (a line without a period does).
+struct DepreciationDated {
+    enum Side { OnBothSides, AllAfter, NoneAfter };
+    Side side = OnBothSides;
+    bool periodsAlike = false;
+};
 
 DepreciationDated depreciationDated(AppDatabase& db, const AssetReportQuery& query)
 {
     const std::optional<qint64> end = asOfEnd(query);
     if (!end)
-        return DepreciationDated::NoneAfter;
-    const auto any = [&](const QString& side) {
-        const SqlResult result = db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM asset_vouchers v WHERE v.tenant_id = ? "
-                                                                "AND v.voucher_type = 'depreciation' AND v.status = 'posted' "
-                                                                "AND v.is_deleted = 0 AND v.voucher_date ") +
-                                                     side + QStringLiteral(" ?)"),
-                                                 {query.tenantId, *end});
+        return {DepreciationDated::NoneAfter, true};
+    // Read voucher by voucher along the voucher's lines by their period's end.
+    const auto any = [&](const QString& dated, const QString& ending) {
+        const SqlResult result = db.customSelect(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM asset_vouchers v %1WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' "
+                           "AND v.status = 'posted' AND v.is_deleted = 0%2)")
+                .arg(ending.isEmpty() ? QString() : QStringLiteral("JOIN asset_voucher_lines l ON l.voucher_id = v.id "),
+                     (dated.isEmpty() ? QString() : QStringLiteral(" AND v.voucher_date %1 ?").arg(dated)) +
+                         (ending.isEmpty() ? QString() : QStringLiteral(" AND l.period_to %1 ?").arg(ending))),
+            {query.tenantId, *end});
         return !result.rows.empty() && result.rows.front()[0].toInt() != 0;
     };
-    if (!any(QStringLiteral("<=")))
-        return DepreciationDated::AllAfter;
-    return any(QStringLiteral(">")) ? DepreciationDated::OnBothSides : DepreciationDated::NoneAfter;
+    if (!any(QStringLiteral("<="), {}))
+        return {DepreciationDated::AllAfter, !any({}, QStringLiteral("<="))};
+    if (!any(QStringLiteral(">"), {}))
+        return {DepreciationDated::NoneAfter, !any({}, QStringLiteral(">"))};
+    return {};
 }
 
 AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDated dated, AssetRead read = AssetRead::Rows)
@@ -652,23 +662,33 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
     const SqlValue tenant(query.tenantId);
     QString toDay = QStringLiteral("0");
     SqlArgs toDayArgs;
-    QString toDayJoin;
-    if (dated == DepreciationDated::NoneAfter) {
+    QString keptJoin;
+    if (dated.side == DepreciationDated::NoneAfter) {
         toDay = kKeptDepreciation;
-        toDayJoin = kKeptDepreciationJoin;
-    } else if (dated == DepreciationDated::OnBothSides) {
+        keptJoin = kKeptDepreciationJoin;
+    } else if (dated.side == DepreciationDated::OnBothSides) {
         toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")));
         toDayArgs = {tenant, endBound};
     }
     // A line's period end decides whether it lies after the day; one without, its voucher's date.
-    const QString extra =
-        grouped + QStringLiteral(", ds.first_date AS disposed_at, %1 AS depreciation"
-                                 ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND (l.period_to > ? OR (l.period_to IS NULL AND "
-                                 "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? "
-                                 "AND v.voucher_date > ?)))) AS later_depreciation")
-                      .arg(toDay, postedDepreciationLinesWhere({}));
-    return assetStatement(extra, concat(toDayArgs, {tenant, endBound, tenant, endBound}), QStringLiteral(" AND f.acquisition_date <= ?"),
-                          {endBound}, query, joins + toDayJoin, joinArgs, read);
+    // When every period ends on its voucher's side, all of it lies after a day before every
+    // voucher and none after a day after all of them.
+    QString later = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND (l.period_to > ? OR (l.period_to IS NULL AND "
+                                   "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? "
+                                   "AND v.voucher_date > ?))))")
+                        .arg(postedDepreciationLinesWhere({}));
+    SqlArgs laterArgs{tenant, endBound, tenant, endBound};
+    if (dated.periodsAlike && dated.side != DepreciationDated::OnBothSides) {
+        later = dated.side == DepreciationDated::AllAfter ? kKeptDepreciation : QStringLiteral("0");
+        laterArgs.clear();
+        if (dated.side == DepreciationDated::AllAfter)
+            keptJoin = kKeptDepreciationJoin;
+    }
+    const QString extra = grouped + QStringLiteral(", ds.first_date AS disposed_at, %1 AS depreciation, %2 AS later_depreciation").arg(toDay, later);
+    // Not along the acquisition dates: the totals read the figures' index whole, a page walks the
+    // codes in order until it has its rows, instead of sorting every asset acquired by the day.
+    return assetStatement(extra, concat(toDayArgs, laterArgs), QStringLiteral(" AND +f.acquisition_date <= ?"), {endBound}, query,
+                          joins + keptJoin, joinArgs, read);
 }
 
 } // namespace

@@ -650,6 +650,14 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
         depreciate(lathe, 41.67, month);
     }
     depreciate(saw, 15.01, QDate(2025, 6, 1));
+    // A line whose period ends before its voucher's date and one charged ahead, past the next
+    // new year: the days between each and its voucher read its lines one by one.
+    const auto endPeriod = [&](const QString& assetId, const QDate& month, const QDate& end) {
+        db().customStatement(QStringLiteral("UPDATE asset_voucher_lines SET period_to = ? WHERE asset_id = ? AND period_from = ?"),
+                             {QDateTime(end, QTime(0, 0)).toSecsSinceEpoch(), assetId, QDateTime(month, QTime(0, 0)).toSecsSinceEpoch()});
+    };
+    endPeriod(van, QDate(2025, 1, 1), QDate(2025, 1, 10));
+    endPeriod(desk, QDate(2026, 2, 1), QDate(2027, 1, 31));
     // A deleted voucher and a draft count nowhere.
     vouchers().remove(depreciate(saw, 500.0, QDate(2025, 7, 1)));
     const FixedAsset sawRow = stored(saw);
@@ -719,12 +727,14 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
         std::optional<QDate> to;
     };
     // Ranges holding every posted charge and ranges cutting through them; days before, among and after them
-    // (the valuation reads no line for a day before every charge or after every one).
+    // (the valuation reads no line for a day before every charge or after every one and its period).
     const std::vector<Span> spans{{"every date", std::nullopt, std::nullopt},
                                   {"2025 to 2026", QDate(2025, 1, 1), QDate(2026, 12, 31)},
                                   {"2025", QDate(2025, 1, 1), QDate(2025, 12, 31)},
                                   {"to June 2025", std::nullopt, QDate(2025, 6, 30)},
-                                  {"to before the first charge", std::nullopt, QDate(2025, 1, 15)},
+                                  {"to before the first charge", std::nullopt, QDate(2025, 1, 5)},
+                                  {"to a period's end before its charge", std::nullopt, QDate(2025, 1, 15)},
+                                  {"to past an advance period", std::nullopt, QDate(2027, 6, 30)},
                                   {"from July 2025", QDate(2025, 7, 1), std::nullopt},
                                   {"a month without any", QDate(2025, 4, 1), QDate(2025, 4, 30)}};
     for (const Filter& filter : filters)
