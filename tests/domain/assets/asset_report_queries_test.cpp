@@ -19,6 +19,12 @@ QString periodOf(const std::optional<QDateTime>& moment)
     return moment ? QString::number(moment->toSecsSinceEpoch()) : QStringLiteral("-");
 }
 
+// A named selection of a table of cases.
+struct FilterCase {
+    const char* name;
+    std::function<void(AssetReportFilter&)> set;
+};
+
 class AssetReportTest : public AssetTest {
 protected:
     void SetUp() override
@@ -705,11 +711,7 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
         return out;
     };
 
-    struct Filter {
-        const char* name;
-        std::function<void(AssetReportFilter&)> set;
-    };
-    const std::vector<Filter> filters{
+    const std::vector<FilterCase> filters{
         {"none", [](AssetReportFilter&) {}},
         {"a category", [](AssetReportFilter& f) { f.category = QStringLiteral("Equipment"); }},
         {"a category gone", [](AssetReportFilter& f) { f.category = QStringLiteral("—"); }},
@@ -737,7 +739,7 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
                                   {"to past an advance period", std::nullopt, QDate(2027, 6, 30)},
                                   {"from July 2025", QDate(2025, 7, 1), std::nullopt},
                                   {"a month without any", QDate(2025, 4, 1), QDate(2025, 4, 30)}};
-    for (const Filter& filter : filters)
+    for (const FilterCase& filter : filters)
         for (const Span& span : spans)
             for (AssetReport report : {AssetReport::Register, AssetReport::Depreciation, AssetReport::Valuation})
                 for (double divisor : {1.0, 3.0}) {
@@ -869,11 +871,7 @@ TEST_F(AssetReportTest, LineTabsPagesAndSumsEqualTheWholeListOnEveryFilter)
     db().customStatement(QStringLiteral("UPDATE fixed_assets SET is_deleted = 1 WHERE id = ?"), {gone});
     db().customStatement(QStringLiteral("DELETE FROM fixed_assets WHERE id = ?"), {truck});
 
-    struct Filter {
-        const char* name;
-        std::function<void(AssetReportFilter&)> set;
-    };
-    const std::vector<Filter> filters{
+    const std::vector<FilterCase> filters{
         {"none", [](AssetReportFilter&) {}},
         {"an asset", [](AssetReportFilter& f) { f.assetCode = QStringLiteral("DESK"); }},
         {"a deleted asset", [](AssetReportFilter& f) { f.assetCode = QStringLiteral("GONE"); }},
@@ -926,7 +924,7 @@ TEST_F(AssetReportTest, LineTabsPagesAndSumsEqualTheWholeListOnEveryFilter)
     ASSERT_EQ(allAcquisitions.size(), 8u);
     ASSERT_EQ(allDisposals.size(), 3u);
     ASSERT_EQ(allMaintenance.size(), 6u);
-    for (const Filter& filter : filters) {
+    for (const FilterCase& filter : filters) {
         SCOPED_TRACE(filter.name);
         AssetReportQuery query = whole;
         filter.set(query.filter);
