@@ -1,13 +1,15 @@
 // The fixed-asset report tabs, cold: each tab's figures and its first page as the screen asks for
-// them, over the book's last year (the valuation: every date), then with a chip chosen (a
-// category; the valuation: a day in the middle of the book as well), each time on a new
-// connection with the file evicted from the system's cache. The reads run on a worker thread
+// them, over the book's last year (the valuation: every date), with no chip and then with each of
+// the tab's chips chosen alone (the valuation: an as-of day in the middle of the book alone and
+// with a category as well; the depreciation: also a range that leaves vouchers out), each time on
+// a new connection with the file evicted from the system's cache. The reads run on a worker thread
 // ("onInterfaceThread" counts those that did not); CPU is the process's. Each figure carries the
 // load average.
 //
-// The book: KESTROVAN_BENCH_SYNTHETIC assets (default 100000) over 500 categories, acquired over
-// three years (2023-2025) on vouchers of ten lines, a third in dollars; ten depreciation lines per
-// asset (ten monthly vouchers of the whole register), one disposal line per hundred assets and one
+// The book: KESTROVAN_BENCH_SYNTHETIC assets (default 100000) over 500 categories and 20 locations,
+// one in seven written down, acquired over three years (2023-2025) on vouchers of ten lines, a
+// third in dollars, from two suppliers and two payment accounts; ten depreciation lines per asset
+// (ten monthly vouchers of the whole register), one disposal line per hundred assets and one
 // maintenance record per asset, written straight into a fresh business file.
 //
 // KESTROVAN_BENCH_THROUGH_SERVICES=N writes the book as the screens would instead: N assets over
@@ -40,24 +42,30 @@ void write(AppDatabase& db, qint64 assets)
                            "('afn', ?1, 'AFN', '؋', 'Afghani', 1, 1), ('usd', ?1, 'USD', '$', 'Dollar', 70, 0)"),
             {kTenant});
         run(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
-                           "('cash', ?, '1000', 'Cash', 'asset')"),
+                           "('cash', ?1, '1000', 'Cash', 'asset'), ('bank', ?1, '1010', 'Bank', 'asset')"),
             {kTenant});
-        run(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('v1', ?, 'vendor', 'Kabul Motors')"), {kTenant});
+        run(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('v1', ?1, 'vendor', 'Kabul Motors'), "
+                           "('v2', ?1, 'vendor', 'Herat Traders')"),
+            {kTenant});
+        run(rows + QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en) SELECT printf('wh-%02d', i), ?, printf('Store %02d', i) FROM n"),
+            {qint64(20), kTenant});
         run(rows + QStringLiteral("INSERT INTO fixed_asset_categories (id, tenant_id, code, name_en) "
                                   "SELECT printf('cat-%03d', i), ?, printf('C%03d', i), printf('Category %03d', i) FROM n"),
             {qint64(500), kTenant});
         // Asset i is bought on day i % 1095 from 2023; its acquisition is on voucher i / 10.
         run(rows + QStringLiteral("INSERT INTO fixed_assets (id, tenant_id, code, name, category_id, acquisition_date, put_to_use_date, "
-                                  "original_cost, depreciation_method, useful_life_months, status, accumulated_depreciation) "
+                                  "original_cost, depreciation_method, useful_life_months, wdv_rate_percent, location_id, status, "
+                                  "accumulated_depreciation) "
                                   "SELECT printf('fa-%07d', i), ?, printf('FA-%07d', i), printf('Machine %07d', i), "
                                   "printf('cat-%03d', i % 500), 1672531200 + (i % 1095) * 86400, 1672531200 + (i % 1095) * 86400, "
-                                  "12000 + (i % 97) * 10, 'straight_line', 60, "
-                                  "CASE WHEN i % 100 = 0 THEN 'disposed' ELSE 'active' END, 2000 FROM n"),
+                                  "12000 + (i % 97) * 10, CASE WHEN i % 7 = 0 THEN 'written_down_value' ELSE 'straight_line' END, 60, "
+                                  "CASE WHEN i % 7 = 0 THEN 20 ELSE 0 END, printf('wh-%02d', i % 20), CASE WHEN i % 100 = 0 THEN 'disposed' ELSE 'active' END, 2000 FROM n"),
             {assets, kTenant});
         run(rows + QStringLiteral("INSERT INTO asset_vouchers (id, tenant_id, voucher_type, voucher_no, voucher_date, status, "
                                   "counter_account_id, vendor_account_id, currency_id, exchange_rate, total_amount) "
                                   "SELECT printf('acq-%06d', i), ?, 'acquisition', printf('AA-%06d', i), "
-                                  "1672531200 + ((i * 10) % 1095) * 86400, 'posted', 'cash', 'v1', "
+                                  "1672531200 + ((i * 10) % 1095) * 86400, 'posted', CASE WHEN i % 4 = 0 THEN 'bank' ELSE 'cash' END, "
+                                  "CASE WHEN i % 2 = 0 THEN 'v2' ELSE 'v1' END, "
                                   "CASE WHEN i % 3 = 0 THEN 'usd' ELSE 'afn' END, CASE WHEN i % 3 = 0 THEN 70 ELSE 1 END, 120000 FROM n"),
             {(assets + 9) / 10, kTenant});
         run(rows + QStringLiteral("INSERT INTO asset_voucher_lines (id, tenant_id, voucher_id, asset_id, amount) "
@@ -179,29 +187,70 @@ ColdReportBook& book()
     return *kept;
 }
 
+// One case: a name and the chips it chooses (each a chip id and its value).
+struct ChipCase {
+    const char* name;
+    QList<std::pair<const char*, const char*>> chips;
+};
+
+// A value for each chip the tabs declare, each one that keeps many rows of the book.
+const QHash<QString, QString> kChipValues{
+    {QStringLiteral("asset"), QStringLiteral("FA-0050100")},
+    {QStringLiteral("category"), QStringLiteral("Category 007")},
+    {QStringLiteral("location"), QStringLiteral("Store 03")},
+    {QStringLiteral("assetStatus"), QStringLiteral("active")},
+    {QStringLiteral("method"), QStringLiteral("straight_line")},
+    {QStringLiteral("supplier"), QStringLiteral("Kabul Motors")},
+    {QStringLiteral("paymentAccount"), QStringLiteral("Cash")},
+    {QStringLiteral("currency"), QStringLiteral("USD")},
+    {QStringLiteral("maintenanceType"), QStringLiteral("repair")},
+    {QStringLiteral("serviceProvider"), QStringLiteral("Garage 3")},
+    {QStringLiteral("postingStatus"), QStringLiteral("posted")},
+    {QStringLiteral("disposalMethod"), QStringLiteral("sale")},
+    {QStringLiteral("gainLoss"), QStringLiteral("loss")},
+    {QStringLiteral("asOf"), QStringLiteral("2024-06-30")},
+};
+
+void registerCase(const ReportTabSpec& tab, const std::string& name, const ReportParams& params)
+{
+    benchmark::RegisterBenchmark((tab.id.toStdString() + "/" + name).c_str(),
+                                 [tab, params](benchmark::State& state) { timeReportTabCold(state, book(), tab, params); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
+}
+
 void registerAll()
 {
-    for (const ReportTabSpec& tab : fixedAssetReportTabs())
-        for (bool chosen : {false, true}) {
-            ReportParams params;
-            params.tenant = kTenant;
-            params.tr = [](const QString& key) { return key; };
-            params.currency = ReportCurrencyView{1.0, QStringLiteral("؋"), QStringLiteral("AFN"), true};
-            if (tab.readsPeriod) {
-                params.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
-                params.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
-            } else if (chosen) {
-                params.choices.insert(QStringLiteral("asOf"), QStringLiteral("2024-06-30"));
-            }
-            if (chosen)
-                params.choices.insert(QStringLiteral("category"), QStringLiteral("Category 007"));
-            benchmark::RegisterBenchmark((tab.id.toStdString() + (chosen ? "/chosen" : "/plain")).c_str(),
-                                         [tab, params](benchmark::State& state) { timeReportTabCold(state, book(), tab, params); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(3)
-                ->UseRealTime()
-                ->MeasureProcessCPUTime();
+    for (const ReportTabSpec& tab : fixedAssetReportTabs()) {
+        ReportParams plain;
+        plain.tenant = kTenant;
+        plain.tr = [](const QString& key) { return key; };
+        plain.currency = ReportCurrencyView{1.0, QStringLiteral("؋"), QStringLiteral("AFN"), true};
+        if (tab.readsPeriod) {
+            plain.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+            plain.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
         }
+        registerCase(tab, "plain", plain);
+        for (const ReportFilterSpec& filter : tab.filters) {
+            ReportParams params = plain;
+            params.choices.insert(filter.id, kChipValues.value(filter.id));
+            registerCase(tab, filter.id.toStdString(), params);
+        }
+        if (tab.id == QLatin1String("asset_valuation")) {
+            ReportParams params = plain;
+            params.choices.insert(QStringLiteral("asOf"), kChipValues.value(QStringLiteral("asOf")));
+            params.choices.insert(QStringLiteral("category"), kChipValues.value(QStringLiteral("category")));
+            registerCase(tab, "asOf+category", params);
+        }
+        // A range that cuts through the posted depreciation: its charges are read line by line.
+        if (tab.id == QLatin1String("asset_depreciation")) {
+            ReportParams params = plain;
+            params.to = QDateTime(QDate(2025, 6, 30), QTime(0, 0));
+            registerCase(tab, "halfYear", params);
+        }
+    }
 }
 
 } // namespace

@@ -660,9 +660,13 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_voucher_lines_asset"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
                                       "(asset_id, voucher_id, period_to, amount)"));
-    // A voucher's own lines, which every save, posting and outbox record reads and a save rewrites.
-    executor().execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)"));
+    // A voucher's own lines, which every save, posting and outbox record reads and a save rewrites;
+    // with the period's end, the valuation at a day learns from it, voucher by voucher, whether any
+    // line's period ends on the other side of the day than its voucher's date (replaces the form
+    // without it, measured over 10^6 lines).
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_voucher_lines_voucher"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher_period ON asset_voucher_lines "
+                                      "(voucher_id, period_to)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)"));
     // The maintenance list's first page and count, and the maintenance report's range, newest
@@ -699,8 +703,12 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_by_code ON fixed_assets (tenant_id, code) "
                                       "WHERE is_deleted = 0"));
     // By id, as the kept depreciation sums are: each asset's sum is then read along that table.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_figures ON fixed_assets (tenant_id, id, "
-                                      "acquisition_date, status, original_cost, accumulated_depreciation) WHERE is_deleted = 0"));
+    // With the method, a method chosen on the depreciation report is read from it too (it
+    // replaces the form without, which read every asset's row for it: measured over 10^5 assets).
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_fixed_assets_figures"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_report_figures ON fixed_assets (tenant_id, id, "
+                                      "acquisition_date, status, original_cost, accumulated_depreciation, depreciation_method) "
+                                      "WHERE is_deleted = 0"));
     // The register's count reads the narrowest index of the live assets.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0"));

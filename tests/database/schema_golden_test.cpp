@@ -68,7 +68,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "maintenance_date) WHERE is_deleted = 0",
         "index|idx_asset_voucher_lines_asset_amount|CREATE INDEX idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
         "(asset_id, voucher_id, period_to, amount)",
-        "index|idx_asset_voucher_lines_voucher|CREATE INDEX idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)",
+        "index|idx_asset_voucher_lines_voucher_period|CREATE INDEX idx_asset_voucher_lines_voucher_period ON asset_voucher_lines "
+        "(voucher_id, period_to)",
         "index|idx_asset_vouchers_list|CREATE INDEX idx_asset_vouchers_list ON asset_vouchers (tenant_id, voucher_type, "
         "voucher_date, voucher_no) WHERE is_deleted = 0",
         "index|idx_asset_vouchers_posted|CREATE INDEX idx_asset_vouchers_posted ON asset_vouchers (tenant_id, voucher_type, "
@@ -152,11 +153,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_deleted = 0",
         "index|idx_fixed_assets_category|CREATE INDEX idx_fixed_assets_category ON fixed_assets (tenant_id, category_id)",
         "index|idx_fixed_assets_code|CREATE INDEX idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)",
-        "index|idx_fixed_assets_figures|CREATE INDEX idx_fixed_assets_figures ON fixed_assets (tenant_id, id, "
-        "acquisition_date, status, original_cost, accumulated_depreciation) WHERE is_deleted = 0",
         "index|idx_fixed_assets_live|CREATE INDEX idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0",
         "index|idx_fixed_assets_register|CREATE INDEX idx_fixed_assets_register ON fixed_assets "
         "(tenant_id, acquisition_date, code) WHERE is_deleted = 0",
+        "index|idx_fixed_assets_report_figures|CREATE INDEX idx_fixed_assets_report_figures ON fixed_assets (tenant_id, id, "
+        "acquisition_date, status, original_cost, accumulated_depreciation, depreciation_method) WHERE is_deleted = 0",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
         "index|idx_hr_loan_repayments_report|CREATE INDEX idx_hr_loan_repayments_report ON hr_loan_repayments (tenant_id, "

@@ -63,6 +63,21 @@ double inVoucherCurrency(double amount, double rate)
     return rate > 0.0 ? roundMoney(amount / rate) : amount;
 }
 
+// An amount's whole cents as a row's running sum counts them (llround of the amount times 100),
+// added in whole numbers: ROUND(x, 2) prints and parses every figure, which took most of a whole
+// register's totals.
+QString shownCents(const QString& amount)
+{
+    return QStringLiteral("ROUND((%1) * 100)").arg(amount);
+}
+
+// The same as roundMoney rounds (nudged off a half that binary lands just below), in whole cents.
+QString roundedCents(const QString& amount)
+{
+    const QString scaled = QStringLiteral("((%1) * 100)").arg(amount);
+    return QStringLiteral("ROUND(%1 + (CASE WHEN %1 < 0 THEN -1e-9 ELSE 1e-9 END) * MAX(1.0, ABS(%1)))").arg(scaled);
+}
+
 // The tenant's base currency code: the first flagged as base, else the first.
 const QString kBaseCode = QStringLiteral("(SELECT code FROM currencies WHERE tenant_id = ? ORDER BY is_base DESC, rowid LIMIT 1)");
 
@@ -92,6 +107,12 @@ const QString kAssetsOfCategory = QStringLiteral("(SELECT cf.id FROM fixed_asset
 
 // ---- the live assets: register, valuation, depreciation ------------------------------------------
 
+// Whether a selection matches a joined name: "—" for a category or a location.
+bool namesJoined(const AssetReportQuery& query)
+{
+    return (query.filter.category && *query.filter.category == kDash) || (query.filter.location && *query.filter.location == kDash);
+}
+
 // The selections the asset tabs read, over f, c and w.
 ReportSqlFilter assetSelections(const AssetReportQuery& query)
 {
@@ -104,7 +125,12 @@ ReportSqlFilter assetSelections(const AssetReportQuery& query)
         filter.eq(kCategoryShown, f.category);
     else if (f.category)
         filter.add(QStringLiteral("f.id IN ") + kAssetsOfCategory, {query.tenantId, query.tenantId, *f.category});
-    filter.eq(QStringLiteral("COALESCE(w.name_en, '—')"), f.location);
+    // A named location by its ids, "—" (none, or a location gone) by the joined name.
+    if (f.location && *f.location != kDash)
+        filter.add(QStringLiteral("f.location_id IN (SELECT wn.id FROM warehouses wn WHERE wn.tenant_id = ? AND wn.name_en = ?)"),
+                   {query.tenantId, *f.location});
+    else
+        filter.eq(QStringLiteral("COALESCE(w.name_en, '—')"), f.location);
     filter.eq(QStringLiteral("f.status"), f.assetStatus);
     filter.eq(QStringLiteral("f.depreciation_method"), f.method);
     if (f.currency)
@@ -164,7 +190,7 @@ AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, co
 {
     const ReportSqlFilter selections = assetSelections(query);
     if (read == AssetRead::Sums) {
-        const bool names = (query.filter.category && *query.filter.category == kDash) || query.filter.location;
+        const bool names = namesJoined(query);
         return {QStringLiteral("SELECT f.original_cost AS \"f.original_cost\", f.accumulated_depreciation AS \"f.accumulated_depreciation\", "
                                "f.status AS \"f.status\"%1 FROM fixed_assets f ").arg(extra) +
                     (names ? kAssetNameJoins : QString()) + joins + QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + where +
@@ -275,55 +301,134 @@ const QHash<QString, QString> kLineSortable{
 // (the count, the number of currencies, the one currency, the costs in the voucher's currency).
 enum class LineRead { Rows, Count, Sums };
 
+// The joined tables a line statement reads, each only when needed: a name chosen in a chip is
+// matched by the ids that bear it, so only "—" (a row without one) needs its join.
+struct LineJoins {
+    bool asset = false;
+    bool category = false;
+    bool currency = false;
+    bool payment = false;
+    bool supplier = false;
+
+    QString sql() const
+    {
+        QString joins;
+        if (asset || category)
+            joins += QStringLiteral("LEFT JOIN fixed_assets f ON f.id = l.asset_id AND f.tenant_id = v.tenant_id ");
+        if (category)
+            joins += QStringLiteral("LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = v.tenant_id ");
+        if (currency)
+            joins += QStringLiteral("LEFT JOIN currencies cur ON cur.id = v.currency_id AND cur.tenant_id = v.tenant_id ");
+        if (payment)
+            joins += QStringLiteral("LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id ");
+        if (supplier)
+            joins += QStringLiteral("LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ");
+        return joins;
+    }
+};
+
+// A named choice over the ids of the rows that bear the name (idColumn IN ids), "—" over the
+// joined name; the joined table is then read.
+void addNamed(ReportSqlFilter& filter, const std::optional<QString>& chosen, const QString& shown, const QString& idColumn,
+              const QString& ids, const SqlArgs& idArgs, bool& joined)
+{
+    if (!chosen)
+        return;
+    if (*chosen == kDash) {
+        filter.eq(shown, chosen);
+        joined = true;
+        return;
+    }
+    filter.add(idColumn + QStringLiteral(" IN ") + ids, concat(idArgs, {*chosen}));
+}
+
 LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, LineRead read)
 {
     const AssetReportFilter& selected = query.filter;
+    const SqlValue tenant(query.tenantId);
     ReportSqlFilter filter;
     filter.add(QStringLiteral("v.tenant_id = ?"), {query.tenantId});
     filter.add(QStringLiteral("v.voucher_type = ?"), {voucherType});
     filter.add(QStringLiteral("v.status = ?"), {QString(AssetDocumentStatus::posted)});
     filter.add(QStringLiteral("v.is_deleted = 0"));
     addRange(filter, QStringLiteral("v.voucher_date"), query);
-    filter.eq(kAssetCodeShown, selected.assetCode);
-    filter.eq(kCategoryShown, selected.category);
-    filter.eq(QStringLiteral("COALESCE(a.name, '—')"), selected.supplier);
-    filter.eq(QStringLiteral("COALESCE(coa.name_en, '—')"), selected.paymentAccount);
-    if (selected.currency)
+    LineJoins joins;
+    // A line names its asset deleted or not, as the joined asset does: read along the codes'
+    // index of every asset, compared without regard to case, then exactly.
+    if (selected.assetCode && *selected.assetCode != kDash)
+        filter.add(QStringLiteral("l.asset_id IN (SELECT af.id FROM fixed_assets af WHERE af.tenant_id = ? AND af.code = ? COLLATE NOCASE "
+                                  "AND af.code = ?)"),
+                   {query.tenantId, *selected.assetCode, *selected.assetCode});
+    else if (selected.assetCode) {
+        filter.eq(kAssetCodeShown, selected.assetCode);
+        joins.asset = true;
+    }
+    if (selected.category && *selected.category != kDash)
+        filter.add(QStringLiteral("l.asset_id IN ") + kAssetsOfCategory, {query.tenantId, query.tenantId, *selected.category});
+    else if (selected.category) {
+        filter.eq(kCategoryShown, selected.category);
+        joins.category = true;
+    }
+    addNamed(filter, selected.supplier, QStringLiteral("COALESCE(a.name, '—')"), QStringLiteral("v.vendor_account_id"),
+             QStringLiteral("(SELECT sa.id FROM accounts sa WHERE sa.tenant_id = ? AND sa.name = ?)"), {tenant}, joins.supplier);
+    addNamed(filter, selected.paymentAccount, QStringLiteral("COALESCE(coa.name_en, '—')"), QStringLiteral("v.counter_account_id"),
+             QStringLiteral("(SELECT pc.id FROM coa_accounts pc WHERE pc.tenant_id = ? AND pc.name_en = ?)"), {tenant},
+             joins.payment);
+    if (selected.currency) {
         filter.add(QStringLiteral("COALESCE(cur.code, %1, '') = ?").arg(kBaseCode), {query.tenantId, *selected.currency});
+        joins.currency = true;
+    }
     filter.eq(QStringLiteral("COALESCE(l.disposal_type, 'sale')"), selected.disposalMethod);
     // A rate above 0 divides both sides alike: the sign is the stored amounts'.
     if (selected.gainLoss == QLatin1String("gain"))
         filter.add(QStringLiteral("l.amount - l.book_value >= 0"));
     else if (selected.gainLoss == QLatin1String("loss"))
         filter.add(QStringLiteral("l.amount - l.book_value < 0"));
-    const QString from = QStringLiteral("FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id ");
-    // The joins only when a selection reads them: the plain count walks the vouchers' index alone.
-    const bool joins = selected.assetCode || selected.category || selected.supplier || selected.paymentAccount || selected.currency;
+    // A chosen asset or category names a few assets: their lines are read along the assets' index
+    // and each tested against its voucher, not every voucher of the range against the assets.
+    const bool fewAssets = (selected.assetCode && *selected.assetCode != kDash) || (selected.category && *selected.category != kDash);
+    const QString from = fewAssets ? QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id ")
+                                   : QStringLiteral("FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id ");
     LineStatement statement;
     if (read == LineRead::Count) {
-        statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + (joins ? kLineJoins : QString()) + filter.where();
+        statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + joins.sql() + filter.where();
         statement.args = filter.variables();
         return statement;
     }
     if (read == LineRead::Sums) {
         // Each cost as its row shows it: back in the voucher's currency and to the cent.
         const QString currency = QStringLiteral("COALESCE(cur.code, %1, '')").arg(kBaseCode);
-        statement.sql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT %1), MIN(%1), COALESCE(SUM(CASE WHEN v.exchange_rate > 0 "
-                                       "THEN ROUND(l.amount / v.exchange_rate, 2) ELSE ROUND(l.amount, 2) END), 0) ")
-                            .arg(currency) +
-                        from + kLineJoins + filter.where();
+        LineJoins summed = joins;
+        summed.currency = true;
+        statement.sql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT %1), MIN(%1), COALESCE(SUM(%2), 0) ")
+                            .arg(currency, QStringLiteral("CASE WHEN v.exchange_rate > 0 THEN %1 ELSE %2 END")
+                                               .arg(roundedCents(QStringLiteral("l.amount / v.exchange_rate")),
+                                                    shownCents(QStringLiteral("l.amount")))) +
+                        from + summed.sql() + filter.where();
         statement.args = concat({query.tenantId, query.tenantId}, filter.variables());
         return statement;
     }
-    statement.sql = QStringLiteral("SELECT %1, %2, %3, c.name_en AS category_name, cur.code AS currency_code, %4 AS base_code, "
-                                   "coa.name_en AS payment_name, a.name AS supplier_name ")
-                        .arg(columnsOf(AssetVoucherLinesTable::schema(), QStringLiteral("l")),
-                             columnsOf(AssetVouchersTable::schema(), QStringLiteral("v")),
-                             columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), kBaseCode) +
-                    from + kLineJoins + filter.where() + QStringLiteral(" ORDER BY ") +
-                    orderOf(kLineSortable, query, QStringLiteral("v.voucher_date, v.rowid, l.rowid"));
+    const QString order = orderOf(kLineSortable, query, QStringLiteral("v.voucher_date, v.rowid, l.rowid"));
+    const QString columns = QStringLiteral("SELECT %1, %2, %3, c.name_en AS category_name, cur.code AS currency_code, %4 AS base_code, "
+                                           "coa.name_en AS payment_name, a.name AS supplier_name ")
+                                .arg(columnsOf(AssetVoucherLinesTable::schema(), QStringLiteral("l")),
+                                     columnsOf(AssetVouchersTable::schema(), QStringLiteral("v")),
+                                     columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), kBaseCode);
+    if (query.page) {
+        // The page's lines are picked first, sorted by their keys alone; only they are read whole.
+        const bool sorted = order != QStringLiteral("v.voucher_date, v.rowid, l.rowid");
+        const LineJoins picked = sorted ? LineJoins{true, true, true, true, true} : joins;
+        SqlArgs pageArgs = filter.variables();
+        const QString page = QStringLiteral("(SELECT l.rowid AS page_line%1 ").arg(picked.currency ? QStringLiteral(", cur.code AS currency_code") : QString()) +
+                             from + picked.sql() + filter.where() + QStringLiteral(" ORDER BY ") + order + pageClause(query, pageArgs) + u')';
+        statement.sql = columns + QStringLiteral("FROM ") + page +
+                        QStringLiteral(" p CROSS JOIN asset_voucher_lines l ON l.rowid = p.page_line CROSS JOIN asset_vouchers v ON v.id = l.voucher_id ") +
+                        kLineJoins + QStringLiteral("ORDER BY ") + order;
+        statement.args = concat({query.tenantId}, pageArgs);
+        return statement;
+    }
+    statement.sql = columns + from + kLineJoins + filter.where() + QStringLiteral(" ORDER BY ") + order;
     statement.args = concat({query.tenantId}, filter.variables());
-    statement.sql += pageClause(query, statement.args);
     return statement;
 }
 
@@ -395,10 +500,20 @@ ReportSqlFilter maintenanceFilter(const AssetReportQuery& query)
 {
     const AssetReportFilter& selected = query.filter;
     ReportSqlFilter filter;
-    filter.add(QStringLiteral("m.tenant_id = ?"), {query.tenantId});
+    // A chosen asset or category names a few assets: their records are read along the assets'
+    // index (the tenant and the range then test each), not every record of the range.
+    const bool fewAssets = (selected.assetCode && *selected.assetCode != kDash) || (selected.category && *selected.category != kDash);
+    const QString plus = fewAssets ? QStringLiteral("+") : QString();
+    filter.add(plus + QStringLiteral("m.tenant_id = ?"), {query.tenantId});
     filter.add(QStringLiteral("m.is_deleted = 0"));
-    addRange(filter, QStringLiteral("m.maintenance_date"), query);
-    filter.eq(kAssetCodeShown, selected.assetCode);
+    addRange(filter, plus + QStringLiteral("m.maintenance_date"), query);
+    // A code is matched by the ids of the live assets that bear it; "—" (none live) by the join.
+    if (selected.assetCode && *selected.assetCode != kDash)
+        filter.add(QStringLiteral("m.asset_id IN (SELECT mf.id FROM fixed_assets mf WHERE mf.tenant_id = ? AND mf.code = ? "
+                                  "AND mf.is_deleted = 0)"),
+                   {query.tenantId, *selected.assetCode});
+    else
+        filter.eq(kAssetCodeShown, selected.assetCode);
     // A live asset of the category: the joined asset is the live one.
     if (selected.category && *selected.category == kDash)
         filter.eq(kCategoryShown, selected.category);
@@ -411,9 +526,17 @@ ReportSqlFilter maintenanceFilter(const AssetReportQuery& query)
     return filter;
 }
 
-bool maintenanceJoins(const AssetReportQuery& query)
+// The joins the maintenance selections read: the asset and its category for "—", the vendor's
+// account for a provider.
+QString maintenanceJoins(const AssetReportQuery& query)
 {
-    return query.filter.assetCode || (query.filter.category && *query.filter.category == kDash) || query.filter.provider;
+    QString joins;
+    if ((query.filter.assetCode && *query.filter.assetCode == kDash) || (query.filter.category && *query.filter.category == kDash))
+        joins = QStringLiteral("LEFT JOIN fixed_assets f ON f.id = m.asset_id AND f.tenant_id = m.tenant_id AND f.is_deleted = 0 "
+                               "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = m.tenant_id ");
+    if (query.filter.provider)
+        joins += QStringLiteral("LEFT JOIN accounts a ON a.id = m.vendor_account_id AND a.tenant_id = m.tenant_id ");
+    return joins;
 }
 
 QString trimmedOrNone(const std::optional<QString>& text)
@@ -478,7 +601,38 @@ namespace {
 
 // The valuation's statement: the live assets acquired by the end of the as-of day with the
 // figures of that day, in the query's order and page.
-AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read = AssetRead::Rows)
+// Where the tenant's posted, live depreciation vouchers lie beside an as-of day, and whether
+// every line's period ends on its voucher's side of the day (a line without a period does).
+struct DepreciationDated {
+    enum Side { OnBothSides, AllAfter, NoneAfter };
+    Side side = OnBothSides;
+    bool periodsAlike = false;
+};
+
+DepreciationDated depreciationDated(AppDatabase& db, const AssetReportQuery& query)
+{
+    const std::optional<qint64> end = asOfEnd(query);
+    if (!end)
+        return {DepreciationDated::NoneAfter, true};
+    // Read voucher by voucher along the voucher's lines by their period's end.
+    const auto any = [&](const QString& dated, const QString& ending) {
+        const SqlResult result = db.customSelect(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM asset_vouchers v %1WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' "
+                           "AND v.status = 'posted' AND v.is_deleted = 0%2)")
+                .arg(ending.isEmpty() ? QString() : QStringLiteral("JOIN asset_voucher_lines l ON l.voucher_id = v.id "),
+                     (dated.isEmpty() ? QString() : QStringLiteral(" AND v.voucher_date %1 ?").arg(dated)) +
+                         (ending.isEmpty() ? QString() : QStringLiteral(" AND l.period_to %1 ?").arg(ending))),
+            {query.tenantId, *end});
+        return !result.rows.empty() && result.rows.front()[0].toInt() != 0;
+    };
+    if (!any(QStringLiteral("<="), {}))
+        return {DepreciationDated::AllAfter, !any({}, QStringLiteral("<="))};
+    if (!any(QStringLiteral(">"), {}))
+        return {DepreciationDated::NoneAfter, !any({}, QStringLiteral(">"))};
+    return {};
+}
+
+AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDated dated, AssetRead read = AssetRead::Rows)
 {
     const std::optional<qint64> end = asOfEnd(query);
     const SqlValue endBound = endValue(end);
@@ -503,16 +657,38 @@ AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read 
     if (!end)
         return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation").arg(kKeptDepreciation),
                               {}, {}, {}, query, joins + kKeptDepreciationJoin, joinArgs, read);
-    // A line's period end decides whether it lies after the day; one without, its voucher's date.
-    const QString extra =
-        grouped + QStringLiteral(", ds.first_date AS disposed_at, (SELECT COALESCE(SUM(l.amount), 0) %1) AS depreciation"
-                                 ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND (l.period_to > ? OR (l.period_to IS NULL AND "
-                                 "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? "
-                                 "AND v.voucher_date > ?)))) AS later_depreciation")
-                      .arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")), postedDepreciationLinesWhere({}));
+    // The depreciation posted up to the day: none when every voucher is dated after it, all of
+    // the asset's (kept) when none is; else its lines dated up to the day, read one by one.
     const SqlValue tenant(query.tenantId);
-    return assetStatement(extra, {tenant, endBound, tenant, endBound, tenant, endBound}, QStringLiteral(" AND f.acquisition_date <= ?"),
-                          {endBound}, query, joins, joinArgs, read);
+    QString toDay = QStringLiteral("0");
+    SqlArgs toDayArgs;
+    QString keptJoin;
+    if (dated.side == DepreciationDated::NoneAfter) {
+        toDay = kKeptDepreciation;
+        keptJoin = kKeptDepreciationJoin;
+    } else if (dated.side == DepreciationDated::OnBothSides) {
+        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")));
+        toDayArgs = {tenant, endBound};
+    }
+    // A line's period end decides whether it lies after the day; one without, its voucher's date.
+    // When every period ends on its voucher's side, all of it lies after a day before every
+    // voucher and none after a day after all of them.
+    QString later = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND (l.period_to > ? OR (l.period_to IS NULL AND "
+                                   "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? "
+                                   "AND v.voucher_date > ?))))")
+                        .arg(postedDepreciationLinesWhere({}));
+    SqlArgs laterArgs{tenant, endBound, tenant, endBound};
+    if (dated.periodsAlike && dated.side != DepreciationDated::OnBothSides) {
+        later = dated.side == DepreciationDated::AllAfter ? kKeptDepreciation : QStringLiteral("0");
+        laterArgs.clear();
+        if (dated.side == DepreciationDated::AllAfter)
+            keptJoin = kKeptDepreciationJoin;
+    }
+    const QString extra = grouped + QStringLiteral(", ds.first_date AS disposed_at, %1 AS depreciation, %2 AS later_depreciation").arg(toDay, later);
+    // Not along the acquisition dates: the totals read the figures' index whole, a page walks the
+    // codes in order until it has its rows, instead of sorting every asset acquired by the day.
+    return assetStatement(extra, concat(toDayArgs, laterArgs), QStringLiteral(" AND +f.acquisition_date <= ?"), {endBound}, query,
+                          joins + keptJoin, joinArgs, read);
 }
 
 } // namespace
@@ -520,7 +696,7 @@ AssetStatement valuationStatement(const AssetReportQuery& query, AssetRead read 
 std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
 {
     const std::optional<qint64> end = asOfEnd(query);
-    const AssetStatement statement = valuationStatement(query);
+    const AssetStatement statement = valuationStatement(query, depreciationDated(db, query));
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
     const SqlResult base = db.customSelect(QStringLiteral("SELECT ") + kBaseCode, {query.tenantId});
@@ -677,7 +853,7 @@ AssetStatement assetRowsFrom(AssetReport report, const AssetReportQuery& query, 
         bounds.add(QStringLiteral("f.acquisition_date <= ?"), {endValue(asOfEnd(query))});
     const ReportSqlFilter selections = assetSelections(query);
     // Without a name to match the count reads the assets' own index.
-    const bool joins = (query.filter.category && *query.filter.category == kDash) || query.filter.location;
+    const bool joins = namesJoined(query);
     AssetStatement from;
     from.sql = QStringLiteral(" FROM fixed_assets f ") + join +
                (joins ? QStringLiteral("LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
@@ -705,7 +881,7 @@ bool rangeHoldsEveryDepreciation(AppDatabase& db, const AssetReportQuery& query)
 AssetStatement maintenanceRowsFrom(const AssetReportQuery& query)
 {
     const ReportSqlFilter filter = maintenanceFilter(query);
-    return {QStringLiteral(" FROM asset_maintenances m ") + (maintenanceJoins(query) ? kMaintenanceJoins : QString()) + filter.where(),
+    return {QStringLiteral(" FROM asset_maintenances m ") + maintenanceJoins(query) + filter.where(),
             filter.variables()};
 }
 
@@ -767,7 +943,7 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         AssetReportQuery whole = query;
         whole.page.reset();
         whole.sortKey.reset();
-        const AssetStatement inner = valuationStatement(whole, AssetRead::Sums);
+        const AssetStatement inner = valuationStatement(whole, depreciationDated(db, whole), AssetRead::Sums);
         const std::optional<qint64> end = asOfEnd(query);
         const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
         figures = {QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
@@ -777,7 +953,9 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
                        .arg(accumulated)};
         const SqlValue day = end ? SqlValue(*end) : SqlValue();
         figureArgs = {{}, {}, {}, {}, {}, {day, day}};
-        from = {QStringLiteral(" FROM (") + inner.sql + u')', inner.args};
+        // At a day OFFSET keeps the inner statement whole: flattened, each figure would read its
+        // asset's lines again for every place it stands in.
+        from = {QStringLiteral(" FROM (") + inner.sql + (end ? QStringLiteral(" LIMIT -1 OFFSET 0)") : QStringLiteral(")")), inner.args};
     } else if (report == AssetReport::Acquisitions) {
         // In the vouchers' own currencies: not divided by the display currency's rate.
         const LineStatement statement = lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums);
@@ -787,7 +965,7 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
             return sums;
         const auto& row = result.rows.front();
         sums.rows = row[0].toInt();
-        sums.figures = {double(row[1].toInt()), roundMoney(row[3].toReal())};
+        sums.figures = {double(row[1].toInt()), roundMoney(row[3].toReal() / 100.0)};
         sums.currency = row[1].toInt() == 1 ? row[2].toText() : QString();
         return sums;
     } else {
@@ -796,7 +974,7 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
     QString sql = QStringLiteral("SELECT COUNT(*)");
     SqlArgs args;
     for (qsizetype i = 0; i < figures.size(); ++i) {
-        sql += QStringLiteral(", COALESCE(SUM(ROUND((%1) / ?, 2)), 0)").arg(figures[i]);
+        sql += QStringLiteral(", COALESCE(SUM(%1), 0)").arg(shownCents(QStringLiteral("(%1) / ?").arg(figures[i])));
         if (std::size_t(i) < figureArgs.size())
             args = concat(args, figureArgs[std::size_t(i)]);
         args.push_back(SqlValue(divisor == 0.0 ? 1.0 : divisor));
@@ -807,6 +985,6 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         return sums;
     sums.rows = result.rows.front()[0].toInt();
     for (std::size_t i = 0; i < std::size_t(figures.size()); ++i)
-        sums.figures.push_back(roundMoney(result.rows.front()[i + 1].toReal()));
+        sums.figures.push_back(roundMoney(result.rows.front()[i + 1].toReal() / 100.0));
     return sums;
 }

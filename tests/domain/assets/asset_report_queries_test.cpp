@@ -6,7 +6,9 @@
 #include "domain/reports/asset_report_queries.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -16,6 +18,12 @@ QString periodOf(const std::optional<QDateTime>& moment)
 {
     return moment ? QString::number(moment->toSecsSinceEpoch()) : QStringLiteral("-");
 }
+
+// A named selection of a table of cases.
+struct FilterCase {
+    const char* name;
+    std::function<void(AssetReportFilter&)> set;
+};
 
 class AssetReportTest : public AssetTest {
 protected:
@@ -648,6 +656,14 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
         depreciate(lathe, 41.67, month);
     }
     depreciate(saw, 15.01, QDate(2025, 6, 1));
+    // A line whose period ends before its voucher's date and one charged ahead, past the next
+    // new year: the days between each and its voucher read its lines one by one.
+    const auto endPeriod = [&](const QString& assetId, const QDate& month, const QDate& end) {
+        db().customStatement(QStringLiteral("UPDATE asset_voucher_lines SET period_to = ? WHERE asset_id = ? AND period_from = ?"),
+                             {QDateTime(end, QTime(0, 0)).toSecsSinceEpoch(), assetId, QDateTime(month, QTime(0, 0)).toSecsSinceEpoch()});
+    };
+    endPeriod(van, QDate(2025, 1, 1), QDate(2025, 1, 10));
+    endPeriod(desk, QDate(2026, 2, 1), QDate(2027, 1, 31));
     // A deleted voucher and a draft count nowhere.
     vouchers().remove(depreciate(saw, 500.0, QDate(2025, 7, 1)));
     const FixedAsset sawRow = stored(saw);
@@ -695,11 +711,7 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
         return out;
     };
 
-    struct Filter {
-        const char* name;
-        std::function<void(AssetReportFilter&)> set;
-    };
-    const std::vector<Filter> filters{
+    const std::vector<FilterCase> filters{
         {"none", [](AssetReportFilter&) {}},
         {"a category", [](AssetReportFilter& f) { f.category = QStringLiteral("Equipment"); }},
         {"a category gone", [](AssetReportFilter& f) { f.category = QStringLiteral("—"); }},
@@ -716,14 +728,18 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
         std::optional<QDate> from;
         std::optional<QDate> to;
     };
-    // Ranges holding every posted charge and ranges cutting through them; days before, among and after them.
+    // Ranges holding every posted charge and ranges cutting through them; days before, among and after them
+    // (the valuation reads no line for a day before every charge or after every one and its period).
     const std::vector<Span> spans{{"every date", std::nullopt, std::nullopt},
                                   {"2025 to 2026", QDate(2025, 1, 1), QDate(2026, 12, 31)},
                                   {"2025", QDate(2025, 1, 1), QDate(2025, 12, 31)},
                                   {"to June 2025", std::nullopt, QDate(2025, 6, 30)},
+                                  {"to before the first charge", std::nullopt, QDate(2025, 1, 5)},
+                                  {"to a period's end before its charge", std::nullopt, QDate(2025, 1, 15)},
+                                  {"to past an advance period", std::nullopt, QDate(2027, 6, 30)},
                                   {"from July 2025", QDate(2025, 7, 1), std::nullopt},
                                   {"a month without any", QDate(2025, 4, 1), QDate(2025, 4, 30)}};
-    for (const Filter& filter : filters)
+    for (const FilterCase& filter : filters)
         for (const Span& span : spans)
             for (AssetReport report : {AssetReport::Register, AssetReport::Depreciation, AssetReport::Valuation})
                 for (double divisor : {1.0, 3.0}) {
@@ -733,6 +749,24 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
                     query.acquiredInRange = report == AssetReport::Register;
                     filter.set(query.filter);
                     EXPECT_EQ(assetReportSums(db(), report, query, divisor), sumsOf(report, query, divisor));
+                    // At a day, each row's posted depreciation is its lines dated up to the day, and its
+                    // accumulated figure the stored one less the lines of periods after it, read line by line.
+                    if (report == AssetReport::Valuation && span.to && divisor == 1.0) {
+                        const QDateTime end(*span.to, QTime(23, 59, 59));
+                        QHash<QString, double> toDay;
+                        QHash<QString, double> later;
+                        for (const AssetPostedLine& posted : postedAssetLines(db(), QStringLiteral("depreciation"), {.tenantId = tenant})) {
+                            if (posted.voucher.voucherDate <= end)
+                                toDay[posted.line.assetId] += posted.line.amount;
+                            if (posted.line.periodTo ? *posted.line.periodTo > end : posted.voucher.voucherDate > end)
+                                later[posted.line.assetId] += posted.line.amount;
+                        }
+                        for (const AssetValuationReportRow& row : loadAssetValuation(db(), query)) {
+                            EXPECT_NEAR(row.currentDepreciation, toDay.value(row.asset.id), 1e-9) << row.asset.code.toStdString();
+                            EXPECT_NEAR(row.accumulated, std::max(0.0, row.asset.accumulatedDepreciation - later.value(row.asset.id)), 1e-9)
+                                << row.asset.code.toStdString();
+                        }
+                    }
                     EXPECT_EQ(assetReportRowCount(db(), report, query), sumsOf(report, query, divisor).rows);
                     if (divisor != 1.0)
                         continue;
@@ -758,6 +792,221 @@ TEST_F(AssetReportTest, ShortcutTotalsAndPagesEqualTheWholeListOnEveryFilter)
         EXPECT_NEAR(row.currentDepreciation, posted.value(row.asset.id), 1e-9) << row.asset.code.toStdString();
     EXPECT_NEAR(posted.value(desk), 250.05, 1e-9);
     EXPECT_NEAR(posted.value(saw), 15.01, 1e-9);
+}
+
+// The acquisition, disposal and maintenance tabs match a chosen asset, category, supplier or
+// payment account by the ids that bear the name, and a page picks its lines before reading them
+// whole; over a book with a deleted asset, a line whose asset row is gone, a category gone, two
+// currencies, two suppliers and two payment accounts, each filter keeps exactly the whole list's
+// rows whose shown value matches, its pages put together in every order are that list, and its
+// count and sums are its rows'.
+TEST_F(AssetReportTest, LineTabsPagesAndSumsEqualTheWholeListOnEveryFilter)
+{
+    db().fixedAssetCategories().insert(
+        FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-2"), tenant, QStringLiteral("VH"), QStringLiteral("Vehicles")));
+    const QString bank = getOrCreateCoaAccount(db(), QStringLiteral("1010"), QStringLiteral("Bank"), QStringLiteral("debit"), tenant,
+                                               QStringLiteral("asset"))
+                             .id;
+    const QString traders = addParty(QStringLiteral("vendor"), QStringLiteral("Herat Traders"));
+    const auto registered = [&](const QString& code, const QString& category) {
+        FixedAssetInput input = assetInput(code, 0.0);
+        input.categoryId = category;
+        return service().registerAsset(input);
+    };
+    const QString desk = registered(QStringLiteral("DESK"), QStringLiteral("cat-1"));
+    const QString van = registered(QStringLiteral("VAN"), QStringLiteral("cat-2"));
+    const QString saw = registered(QStringLiteral("SAW"), QStringLiteral("cat-1"));
+    const QString lathe = registered(QStringLiteral("LATHE"), QStringLiteral("cat-1"));
+    const QString gone = registered(QStringLiteral("GONE"), QStringLiteral("cat-2"));
+    const QString truck = registered(QStringLiteral("TRUCK"), QStringLiteral("cat-2"));
+    int day = 0;
+    const auto bought = [&](const QString& id, double amount, std::optional<QString> currency, const QString& account,
+                            const QString& supplier) {
+        const QString voucher = vouchers().saveAcquisition({.counterAccountId = account,
+                                                            .currencyId = std::move(currency),
+                                                            .voucherDate = QDateTime(QDate(2026, 2, 1 + day++), QTime(10, 0)),
+                                                            .lines = {{.amount = amount, .assetId = id}},
+                                                            .post = true,
+                                                            .vendorAccountId = supplier});
+        return voucher;
+    };
+    bought(desk, 5000.10, std::nullopt, cash, vendor);
+    bought(van, 7000.0, usd, bank, traders);
+    bought(saw, 900.35, std::nullopt, bank, vendor);
+    bought(lathe, 2500.0, usd, cash, traders);
+    bought(gone, 1200.0, std::nullopt, cash, vendor);
+    bought(truck, 3300.0, std::nullopt, cash, traders);
+    // Two lines of one voucher, so a page's order breaks a tie by the line.
+    vouchers().saveAcquisition({.counterAccountId = cash,
+                                .voucherDate = QDateTime(QDate(2026, 2, 3), QTime(10, 0)),
+                                .lines = {{.amount = 10.01, .assetId = registered(QStringLiteral("DRILL"), QStringLiteral("cat-1"))},
+                                          {.amount = 20.02, .assetId = registered(QStringLiteral("BENCH"), QStringLiteral("cat-2"))}},
+                                .post = true,
+                                .vendorAccountId = vendor});
+    AssetMaintenanceService records(db(), tenant);
+    const auto maintained = [&](const QString& id, const char* type, double cost, std::optional<QString> account, const QString& typed,
+                                const QString& performer, bool post) {
+        records.save({.assetId = id,
+                      .maintenanceDate = QDateTime(QDate(2026, 5, 1 + day++), QTime(9, 0)),
+                      .maintenanceType = QString::fromLatin1(type),
+                      .cost = cost,
+                      .vendorName = typed,
+                      .vendorAccountId = std::move(account),
+                      .performedBy = performer,
+                      .counterAccountId = cash,
+                      .post = post});
+    };
+    maintained(van, "repair", 40.05, vendor, {}, {}, true);
+    maintained(van, "inspection", 15.0, std::nullopt, QStringLiteral(" Garage "), {}, false);
+    maintained(desk, "service", 7.5, std::nullopt, {}, QStringLiteral("Karim"), true);
+    maintained(gone, "repair", 12.34, std::nullopt, QStringLiteral("Garage"), {}, false);
+    maintained(lathe, "upgrade", 99.99, std::nullopt, {}, {}, true);
+    maintained(truck, "repair", 3.33, traders, {}, {}, false);
+    dispose(desk, 6000.0, QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
+    dispose(saw, 100.0, QDateTime(QDate(2026, 6, 2), QTime(9, 0)));
+    dispose(gone, 300.0, QDateTime(QDate(2026, 6, 3), QTime(9, 0)));
+    // The lathe's category is gone from the file, the "GONE" asset is deleted, and the truck's row
+    // is gone altogether: its lines and records keep its id.
+    db().customStatement(QStringLiteral("UPDATE fixed_assets SET category_id = 'cat-gone' WHERE id = ?"), {lathe});
+    db().customStatement(QStringLiteral("UPDATE fixed_assets SET is_deleted = 1 WHERE id = ?"), {gone});
+    db().customStatement(QStringLiteral("DELETE FROM fixed_assets WHERE id = ?"), {truck});
+
+    const std::vector<FilterCase> filters{
+        {"none", [](AssetReportFilter&) {}},
+        {"an asset", [](AssetReportFilter& f) { f.assetCode = QStringLiteral("DESK"); }},
+        {"a deleted asset", [](AssetReportFilter& f) { f.assetCode = QStringLiteral("GONE"); }},
+        {"an asset gone", [](AssetReportFilter& f) { f.assetCode = QStringLiteral("—"); }},
+        {"a category", [](AssetReportFilter& f) { f.category = QStringLiteral("Vehicles"); }},
+        {"a category gone", [](AssetReportFilter& f) { f.category = QStringLiteral("—"); }},
+        {"a supplier", [](AssetReportFilter& f) { f.supplier = QStringLiteral("Herat Traders"); }},
+        {"a payment account", [](AssetReportFilter& f) { f.paymentAccount = QStringLiteral("Bank"); }},
+        {"a currency", [](AssetReportFilter& f) { f.currency = QStringLiteral("USD"); }},
+        {"a category and a supplier", [](AssetReportFilter& f) { f.category = QStringLiteral("Equipment"); f.supplier = QStringLiteral("Kabul Motors"); }},
+        {"a provider", [](AssetReportFilter& f) { f.provider = QStringLiteral("Garage"); }},
+        {"a provider's account", [](AssetReportFilter& f) { f.provider = QStringLiteral("Herat Traders"); }},
+        {"no provider", [](AssetReportFilter& f) { f.provider = QStringLiteral("—"); }},
+        {"posted and an asset", [](AssetReportFilter& f) { f.postingStatus = QStringLiteral("posted"); f.assetCode = QStringLiteral("VAN"); }},
+        {"a type and a category", [](AssetReportFilter& f) { f.maintenanceType = QStringLiteral("repair"); f.category = QStringLiteral("Vehicles"); }},
+        {"a method of disposal", [](AssetReportFilter& f) { f.disposalMethod = QStringLiteral("sale"); f.category = QStringLiteral("Equipment"); }},
+        {"a loss", [](AssetReportFilter& f) { f.gainLoss = QStringLiteral("loss"); }},
+    };
+    // What a filter keeps of a row, by the texts the row shows; an unset selection keeps it.
+    const auto matches = [](const std::optional<QString>& chosen, const QString& shown) { return !chosen || *chosen == shown; };
+    const auto keepsAcquisition = [&](const AssetReportFilter& f, const AssetAcquisitionReportRow& r) {
+        return matches(f.assetCode, r.assetCode) && matches(f.category, r.category) && matches(f.supplier, r.supplier) &&
+               matches(f.paymentAccount, r.paymentAccount) && matches(f.currency, r.currency);
+    };
+    const auto keepsDisposal = [&](const AssetReportFilter& f, const AssetDisposalReportRow& r) {
+        return matches(f.assetCode, r.assetCode) && matches(f.category, r.category) && matches(f.currency, r.currency) &&
+               matches(f.disposalMethod, r.disposalMethod) && (!f.gainLoss || (*f.gainLoss == u"gain") == (r.gainLoss >= 0.0));
+    };
+    const auto keepsMaintenance = [&](const AssetReportFilter& f, const AssetMaintenanceReportRow& r) {
+        return matches(f.assetCode, r.assetCode) && matches(f.category, r.category) && matches(f.maintenanceType, r.maintenanceType) &&
+               matches(f.provider, r.serviceProvider) && matches(f.postingStatus, r.status);
+    };
+    const auto cents = [](double shown) { return qint64(std::llround(shown * 100.0)); };
+    // Every page of two rows in order, put together.
+    const auto paged = [&](const auto& load, AssetReportQuery query, std::size_t rows) {
+        std::decay_t<decltype(load(db(), query))> together;
+        for (int offset = 0; offset < int(rows) + 2; offset += 2) {
+            query.page = ReportPageRequest{.offset = offset, .limit = 2};
+            for (auto& row : load(db(), query))
+                together.push_back(std::move(row));
+        }
+        return together;
+    };
+    const auto acquisitionRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadAcquisitions(d, q); };
+    const auto maintenanceRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadMaintenance(d, q); };
+    const AssetReportQuery whole{.tenantId = tenant};
+    const auto allAcquisitions = loadAcquisitions(db(), whole);
+    const auto allDisposals = loadDisposals(db(), whole);
+    const auto allMaintenance = loadMaintenance(db(), whole);
+    ASSERT_EQ(allAcquisitions.size(), 8u);
+    ASSERT_EQ(allDisposals.size(), 3u);
+    ASSERT_EQ(allMaintenance.size(), 6u);
+    for (const FilterCase& filter : filters) {
+        SCOPED_TRACE(filter.name);
+        AssetReportQuery query = whole;
+        filter.set(query.filter);
+
+        std::vector<AssetAcquisitionReportRow> acquisitions;
+        for (const auto& row : allAcquisitions)
+            if (keepsAcquisition(query.filter, row))
+                acquisitions.push_back(row);
+        // The maintenance and disposal filters read none of these rows' fields, so they keep them all.
+        if (!query.filter.provider && !query.filter.postingStatus && !query.filter.maintenanceType && !query.filter.disposalMethod &&
+            !query.filter.gainLoss) {
+            EXPECT_EQ(loadAcquisitions(db(), query), acquisitions);
+            EXPECT_EQ(assetReportRowCount(db(), AssetReport::Acquisitions, query), qint64(acquisitions.size()));
+            EXPECT_EQ(paged(acquisitionRows, query, acquisitions.size()), acquisitions);
+            for (const char* sortKey : {"category", "supplier", "currency", "acquisitionCost", "assetCode"}) {
+                AssetReportQuery sorted = query;
+                sorted.sortKey = QString::fromLatin1(sortKey);
+                sorted.ascending = false;
+                const auto list = loadAcquisitions(db(), sorted);
+                EXPECT_EQ(list.size(), acquisitions.size()) << sortKey;
+                EXPECT_EQ(paged(acquisitionRows, sorted, list.size()), list) << sortKey;
+            }
+            QSet<QString> currencies;
+            qint64 costCents = 0;
+            for (const auto& row : acquisitions) {
+                currencies.insert(row.currency);
+                costCents += cents(row.cost);
+            }
+            const AssetReportSums sums = assetReportSums(db(), AssetReport::Acquisitions, query, 1.0);
+            if (acquisitions.empty()) {
+                EXPECT_EQ(sums.rows, 0);
+            } else {
+                EXPECT_EQ(sums.rows, qint64(acquisitions.size()));
+                ASSERT_EQ(sums.figures.size(), 2u);
+                EXPECT_EQ(sums.figures[0], double(currencies.size()));
+                EXPECT_EQ(cents(sums.figures[1]), costCents);
+                EXPECT_EQ(sums.currency, currencies.size() == 1 ? *currencies.begin() : QString());
+            }
+        }
+        // The disposal tab offers none of the supplier, payment account or maintenance chips.
+        if (!query.filter.supplier && !query.filter.paymentAccount && !query.filter.provider && !query.filter.postingStatus &&
+            !query.filter.maintenanceType) {
+            std::vector<AssetDisposalReportRow> disposals;
+            for (const auto& row : allDisposals)
+                if (keepsDisposal(query.filter, row))
+                    disposals.push_back(row);
+            EXPECT_EQ(loadDisposals(db(), query), disposals);
+            EXPECT_EQ(assetReportRowCount(db(), AssetReport::Disposals, query), qint64(disposals.size()));
+        }
+
+        if (query.filter.supplier || query.filter.paymentAccount || query.filter.currency || query.filter.disposalMethod ||
+            query.filter.gainLoss)
+            continue;
+        std::vector<AssetMaintenanceReportRow> maintenance;
+        for (const auto& row : allMaintenance)
+            if (keepsMaintenance(query.filter, row))
+                maintenance.push_back(row);
+        EXPECT_EQ(loadMaintenance(db(), query), maintenance);
+        EXPECT_EQ(assetReportRowCount(db(), AssetReport::Maintenance, query), qint64(maintenance.size()));
+        EXPECT_EQ(paged(maintenanceRows, query, maintenance.size()), maintenance);
+        for (const char* sortKey : {"serviceProvider", "cost", "assetCode"}) {
+            AssetReportQuery sorted = query;
+            sorted.sortKey = QString::fromLatin1(sortKey);
+            const auto list = loadMaintenance(db(), sorted);
+            EXPECT_EQ(list.size(), maintenance.size()) << sortKey;
+            EXPECT_EQ(paged(maintenanceRows, sorted, list.size()), list) << sortKey;
+        }
+        for (double divisor : {1.0, 3.0}) {
+            qint64 costCents = 0;
+            for (const auto& row : maintenance)
+                costCents += cents(row.cost / divisor);
+            const AssetReportSums sums = assetReportSums(db(), AssetReport::Maintenance, query, divisor);
+            EXPECT_EQ(sums.rows, qint64(maintenance.size())) << divisor;
+            ASSERT_EQ(sums.figures.size(), 1u);
+            EXPECT_EQ(cents(sums.figures[0]), costCents) << divisor;
+        }
+    }
+    // The book holds what the filters are meant to tell apart.
+    EXPECT_EQ(std::count_if(allAcquisitions.begin(), allAcquisitions.end(), [](const auto& r) { return r.assetCode == u"—"; }), 1);
+    EXPECT_EQ(std::count_if(allAcquisitions.begin(), allAcquisitions.end(), [](const auto& r) { return r.assetCode == u"GONE"; }), 1);
+    EXPECT_EQ(std::count_if(allMaintenance.begin(), allMaintenance.end(), [](const auto& r) { return r.assetCode == u"—"; }), 2);
+    EXPECT_EQ(std::count_if(allMaintenance.begin(), allMaintenance.end(), [](const auto& r) { return r.serviceProvider == u"—"; }), 1);
 }
 
 } // namespace asset_report_queries_test
