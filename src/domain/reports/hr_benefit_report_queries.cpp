@@ -161,35 +161,34 @@ std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenant
 HrAdvanceTotals loadHrAdvanceTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
 {
     const ReportSqlFilter filter = advanceRowConditions(tenantId, f);
-    // Each advance's rate and recovered sum read once in a level kept as a co-routine (LIMIT -1:
-    // neither flattened, which would read them again for every use, nor written to a table of its
-    // own first), then summed as the tab sums its rows. Under the status chip the sum is read with
-    // its sign's guard, and what payslips not yet paid recovered only for an advance the guarded
-    // sum does not settle (isDueOf).
+    // Each advance's rate and recovered sum read once, the chip tested on them, then summed as the
+    // tab sums its rows. LIMIT -1 keeps each level a co-routine: neither flattened, which would
+    // read the sums again for every use, nor written to a table of its own first. Under the chip
+    // the sum is read with its sign's guard, and what payslips not yet paid recovered only for an
+    // advance the guarded sum does not settle (isDueOf).
     const bool chip = f.advanceStatus == QStringLiteral("due") || f.advanceStatus == QStringLiteral("received");
-    const QString rate = QStringLiteral("COALESCE(posted, ") + todaysRate(QStringLiteral("cur"), QStringLiteral("t")) + u')';
-    QString level = QStringLiteral("SELECT a.amount AS amount, a.currency_id AS cur, a.tenant_id AS t, ") + kPositivePostedRate
-                    + QStringLiteral(" AS posted, ");
+    const QString own = QStringLiteral("SELECT a.amount AS amount, a.currency_id AS cur, a.tenant_id AS t, ") + kPositivePostedRate
+                        + QStringLiteral(" AS posted, ");
+    QString figures = own + kRecovered + QStringLiteral(" AS recovered FROM employee_advances a ") + filter.where();
     QString chosen;
     if (chip) {
         // The plain sum is read again only for an advance with a recovery below 0.
-        level = QStringLiteral("SELECT aid, amount, cur, t, posted, guarded, COALESCE(guarded, (SELECT total(w.amount) FROM"
-                               " employee_advance_recoveries w WHERE w.advance_id = aid AND w.tenant_id = t)) AS recovered FROM (")
-                + level + QStringLiteral("a.id AS aid, ") + kRecoveredNoneBelowZero + QStringLiteral(" AS guarded FROM employee_advances a ")
-                + filter.where() + QStringLiteral(" LIMIT -1) LIMIT -1");
+        figures = QStringLiteral("SELECT amount, cur, t, posted, aid, guarded, COALESCE(guarded, (SELECT total(w.amount) FROM"
+                                 " employee_advance_recoveries w WHERE w.advance_id = aid AND w.tenant_id = t)) AS recovered FROM (")
+                  + own + QStringLiteral("a.id AS aid, ") + kRecoveredNoneBelowZero + QStringLiteral(" AS guarded FROM employee_advances a ")
+                  + filter.where() + QStringLiteral(" LIMIT -1)");
         const QString unpaid = QStringLiteral(
             "(SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p ON p.id = v.payroll_record_id"
             " AND p.tenant_id = v.tenant_id WHERE v.advance_id = aid AND v.tenant_id = t AND COALESCE(p.status, '') <> 'paid')");
         chosen = (f.advanceStatus == QStringLiteral("due") ? QStringLiteral(" WHERE ") : QStringLiteral(" WHERE NOT "))
                  + isDueOf(QStringLiteral("amount"), QStringLiteral("guarded"), QStringLiteral("recovered"), unpaid);
-    } else {
-        level += kRecovered + QStringLiteral(" AS recovered FROM employee_advances a ") + filter.where() + QStringLiteral(" LIMIT -1");
     }
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT count(*), total(amount * ") + rate + QStringLiteral("), total(recovered * ")
-                                                 + rate + QStringLiteral("), total(max(0.0, amount - recovered) * ") + rate
-                                                 + QStringLiteral("), total(posted IS NULL AND cur IS NOT NULL) FROM (") + level + u')'
-                                                 + chosen,
-                                             filter.variables());
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT count(*), total(amount * rate), total(recovered * rate), total(max(0.0, amount - recovered) * rate),"
+                       " total(posted IS NULL AND cur IS NOT NULL) FROM (SELECT amount, cur, posted, recovered, COALESCE(posted, ")
+            + todaysRate(QStringLiteral("cur"), QStringLiteral("t")) + QStringLiteral(") AS rate FROM (") + figures
+            + QStringLiteral(" LIMIT -1)") + chosen + QStringLiteral(" LIMIT -1)"),
+        filter.variables());
     HrAdvanceTotals totals;
     if (!result.rows.empty()) {
         const auto& row = result.rows.front();
