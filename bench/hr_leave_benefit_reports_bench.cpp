@@ -13,7 +13,7 @@
 // Beside the reads, what a payslip, a repayment, an employee and a loan write cost on the same
 // book, one at a time in its own transaction (timeEachCountedWrite: wall, CPU, pages written): a
 // payslip written unpaid, one marked paid, a salary repayment, an advance's recovery by the last
-// month's payslip, an employee written and one made inactive, a loan written. Run with
+// month's payslip, an employee written and one made inactive, an advance, a loan written. Run with
 // KESTROVAN_BENCH_WITHOUT_INDEXES=idx_payroll_records_unpaid,idx_hr_loan_repayments_report and
 // KESTROVAN_BENCH_WITHOUT_TRIGGERS=employee_status_counts_insert,... for the same writes without
 // those indexes and kept counts; the filter "write" runs these alone. They add rows to the book,
@@ -161,7 +161,7 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, 
 // The n-th write of each kind, its statement bound to n and the tenant: a payslip of the year
 // after the book's, the last month's unpaid payslips marked paid (500 of them), a repayment of the
 // last year's loans, a recovery of one of the last month's advances, an employee, an employee's
-// status turned, a leave request, a loan.
+// status turned, an advance, a leave request, a loan.
 struct BenchWrite {
     const char* name;
     const char* sql;
@@ -186,6 +186,10 @@ const BenchWrite kWrites[] = {
     {"write/recovery",
      "INSERT INTO employee_advance_recoveries (id, tenant_id, advance_id, payroll_record_id, amount) VALUES"
      " (printf('rec-w-%07d', ?1), ?2, printf('adv-%07d', 59500 + ?1 % 500), printf('pr-%07d', 59500 + ?1 % 500), 50)"},
+    {"write/advance",
+     "INSERT INTO employee_advances (id, tenant_id, advance_number, advance_date, employee_id, amount, currency_id, paid_from_account_id,"
+     " paid_by) VALUES (printf('adv-w-%07d', ?1), ?2, printf('ADV-W%07d', ?1), 1767225600 + ?1 * 60, printf('emp-%04d', ?1 % 500), 1000,"
+     " CASE WHEN ?1 % 5 = 0 THEN 'usd' END, 'cash1', 'cash')"},
     {"write/leaveRequest",
      "INSERT INTO leave_requests (id, tenant_id, employee_id, leave_type_id, from_date, to_date, days, status) VALUES"
      " (printf('lr-w-%07d', ?1), ?2, printf('emp-%04d', ?1 % 500), 'annual', 1767225600 + ?1 * 86400, 1767225600 + ?1 * 86400, 1,"

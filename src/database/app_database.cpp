@@ -556,9 +556,11 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
     // The advances list: a tenant's live advances newest first, a page read along it; its
-    // department filter and options.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_list ON employee_advances "
-                                      "(tenant_id, is_deleted, advance_date, created_at)"));
+    // department filter and options. The advances report's totals read each advance's employee,
+    // amount, currency and id from it too, not from the table's rows (about 1.6 times its pages).
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_employee_advances_list"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_list_figures ON employee_advances "
+                                      "(tenant_id, is_deleted, advance_date, created_at, employee_id, amount, currency_id, id)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_department ON employee_advances "
                                       "(tenant_id, is_deleted, department_id, advance_date, created_at)"));
     // An advance's previous due sums the employee's earlier advances and their recoveries: both

@@ -202,7 +202,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_documents_list"), QStringLiteral("idx_employee_advance_recoveries_advance"),
                            QStringLiteral("idx_employee_advance_recoveries_payslip"),
                            QStringLiteral("idx_employee_advance_recoveries_sums"), QStringLiteral("idx_employee_advances_department"),
-                           QStringLiteral("idx_employee_advances_due"), QStringLiteral("idx_employee_advances_employee"), QStringLiteral("idx_employee_advances_list"),
+                           QStringLiteral("idx_employee_advances_due"), QStringLiteral("idx_employee_advances_employee"), QStringLiteral("idx_employee_advances_list_figures"),
                            QStringLiteral("idx_employee_advances_sequence"),
                            QStringLiteral("idx_employees_list"), QStringLiteral("idx_employees_list_department"),
                            QStringLiteral("idx_employees_list_status"), QStringLiteral("idx_estimates_list"),
@@ -660,6 +660,11 @@ TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWide
          "EXPLAIN QUERY PLAN SELECT item_id, count(*), total(qty) FROM depot_stock_outs WHERE tenant_id = ? AND entry_date "
          "BETWEEN 0 AND 86399 AND item_id = 'i1' GROUP BY 1",
          "SEARCH depot_stock_outs USING COVERING INDEX idx_depot_stock_outs_list"},
+        {"idx_employee_advances_list",
+         "CREATE INDEX idx_employee_advances_list ON employee_advances (tenant_id, is_deleted, advance_date, created_at)",
+         "EXPLAIN QUERY PLAN SELECT count(*), total(amount) FROM employee_advances WHERE tenant_id = ? AND is_deleted = 0 "
+         "AND advance_date BETWEEN 0 AND 86399",
+         "SEARCH employee_advances USING COVERING INDEX idx_employee_advances_list_figures"},
         {"idx_hr_loan_repayments_loan", "CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",
          "EXPLAIN QUERY PLAN SELECT total(amount) FROM hr_loan_repayments WHERE loan_id = 'l1' AND tenant_id = ?",
          "SEARCH hr_loan_repayments USING COVERING INDEX idx_hr_loan_repayments_sums"},

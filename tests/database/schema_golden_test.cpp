@@ -127,8 +127,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_employee_advances_due|CREATE INDEX idx_employee_advances_due ON employee_advances (tenant_id, employee_id, "
         "is_deleted, advance_date, created_at, amount)",
         "index|idx_employee_advances_employee|CREATE INDEX idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)",
-        "index|idx_employee_advances_list|CREATE INDEX idx_employee_advances_list ON employee_advances (tenant_id, is_deleted, "
-        "advance_date, created_at)",
+        "index|idx_employee_advances_list_figures|CREATE INDEX idx_employee_advances_list_figures ON employee_advances (tenant_id, "
+        "is_deleted, advance_date, created_at, employee_id, amount, currency_id, id)",
         R"(index|idx_employee_advances_sequence|CREATE INDEX "idx_employee_advances_sequence" ON "employee_advances" )"
         R"(((CASE WHEN length(ltrim(substr("advance_number", length(rtrim("advance_number", '0123456789')) + 1), )"
         R"('0')) < 19 OR (length(ltrim(substr("advance_number", length(rtrim("advance_number", '0123456789')) + 1), )"

@@ -86,10 +86,23 @@ QString todaysRate(const QString& currency, const QString& tenant)
            + currency + QStringLiteral(" AND cu.tenant_id = ") + tenant + QStringLiteral("), 1)");
 }
 const QString kAdvanceRate = QStringLiteral("COALESCE(") + kPositivePostedRate + u',' + todaysRate(QStringLiteral("a.currency_id"), QStringLiteral("a.tenant_id")) + u')';
-// HrAdvanceLine::isDue, in SQL.
+// What was recovered of the advance when no recovery of it is below 0, else none.
+const QString kRecoveredNoneBelowZero = QStringLiteral(
+    "(SELECT CASE WHEN min(g.amount) < 0 THEN NULL ELSE total(g.amount) END FROM employee_advance_recoveries g"
+    " WHERE g.advance_id = a.id AND g.tenant_id = a.tenant_id)");
+// HrAdvanceLine::isDue, in SQL, with what recovered and recoveredUnpaid stand for. An advance
+// still owing more than 0.009 after every recovery, none of them below 0, owes at least that
+// after its paid ones alone: due without reading a payslip. Only the others read the status of
+// each recovery's payslip, a row apart in the payslips' table.
+QString isDueOf(const QString& amount, const QString& noneBelowZero, const QString& recovered, const QString& unpaid)
+{
+    return QStringLiteral("((") + noneBelowZero + QStringLiteral(" IS NOT NULL AND ") + amount + QStringLiteral(" - ") + noneBelowZero
+           + QStringLiteral(" > 0.009) OR ") + amount + QStringLiteral(" - (") + recovered + QStringLiteral(" - ") + unpaid
+           + QStringLiteral(") > 0.009)");
+}
 QString advanceIsDue()
 {
-    return QStringLiteral("(a.amount - (") + kRecovered + QStringLiteral(" - ") + kRecoveredUnpaid + QStringLiteral(") > 0.009)");
+    return isDueOf(QStringLiteral("a.amount"), kRecoveredNoneBelowZero, kRecovered, kRecoveredUnpaid);
 }
 
 // The advances of the tab before its status chip.
@@ -148,22 +161,32 @@ std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenant
 HrAdvanceTotals loadHrAdvanceTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
 {
     const ReportSqlFilter filter = advanceRowConditions(tenantId, f);
-    // Each advance's rate and recovered sums read once (and the part payslips not yet paid
-    // recovered only under the status chip), the chip tested on them, then summed as the tab sums
-    // its rows. LIMIT -1 keeps each level a co-routine: neither flattened, which would read the
-    // sums again for every use, nor written to a table of its own first.
+    // Each advance's rate and recovered sum read once, the chip tested on them, then summed as the
+    // tab sums its rows. LIMIT -1 keeps each level a co-routine: neither flattened, which would
+    // read the sums again for every use, nor written to a table of its own first. Under the chip
+    // the sum is read with its sign's guard, and what payslips not yet paid recovered only for an
+    // advance the guarded sum does not settle (isDueOf).
     const bool chip = f.advanceStatus == QStringLiteral("due") || f.advanceStatus == QStringLiteral("received");
+    const QString own = QStringLiteral("SELECT a.amount AS amount, a.currency_id AS cur, a.tenant_id AS t, ") + kPositivePostedRate
+                        + QStringLiteral(" AS posted, ");
+    QString figures = own + kRecovered + QStringLiteral(" AS recovered FROM employee_advances a ") + filter.where();
     QString chosen;
-    if (chip)
+    if (chip) {
+        // The plain sum is read again only for an advance with a recovery below 0.
+        figures = QStringLiteral("SELECT amount, cur, t, posted, aid, guarded, COALESCE(guarded, (SELECT total(w.amount) FROM"
+                                 " employee_advance_recoveries w WHERE w.advance_id = aid AND w.tenant_id = t)) AS recovered FROM (")
+                  + own + QStringLiteral("a.id AS aid, ") + kRecoveredNoneBelowZero + QStringLiteral(" AS guarded FROM employee_advances a ")
+                  + filter.where() + QStringLiteral(" LIMIT -1)");
+        const QString unpaid = QStringLiteral(
+            "(SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p ON p.id = v.payroll_record_id"
+            " AND p.tenant_id = v.tenant_id WHERE v.advance_id = aid AND v.tenant_id = t AND COALESCE(p.status, '') <> 'paid')");
         chosen = (f.advanceStatus == QStringLiteral("due") ? QStringLiteral(" WHERE ") : QStringLiteral(" WHERE NOT "))
-                 + QStringLiteral("(amount - (recovered - unpaid) > 0.009)");
+                 + isDueOf(QStringLiteral("amount"), QStringLiteral("guarded"), QStringLiteral("recovered"), unpaid);
+    }
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT count(*), total(amount * rate), total(recovered * rate), total(max(0.0, amount - recovered) * rate),"
                        " total(posted IS NULL AND cur IS NOT NULL) FROM (SELECT amount, cur, posted, recovered, COALESCE(posted, ")
-            + todaysRate(QStringLiteral("cur"), QStringLiteral("t")) + QStringLiteral(") AS rate FROM (SELECT a.amount AS amount,"
-                                                                                      " a.currency_id AS cur, a.tenant_id AS t, ")
-            + kPositivePostedRate + QStringLiteral(" AS posted, ") + kRecovered + QStringLiteral(" AS recovered, ")
-            + (chip ? kRecoveredUnpaid : QStringLiteral("NULL")) + QStringLiteral(" AS unpaid FROM employee_advances a ") + filter.where()
+            + todaysRate(QStringLiteral("cur"), QStringLiteral("t")) + QStringLiteral(") AS rate FROM (") + figures
             + QStringLiteral(" LIMIT -1)") + chosen + QStringLiteral(" LIMIT -1)"),
         filter.variables());
     HrAdvanceTotals totals;

@@ -364,6 +364,19 @@ protected:
                            SqlValue(amount), SqlValue(base), SqlValue(date), SqlValue(QString::fromUtf8(source)),
                            account ? SqlValue(QString::fromUtf8(account)) : SqlValue(), note ? SqlValue(QString::fromUtf8(note)) : SqlValue()});
     }
+    // The totals row as the tab sums its rows, each valued at its posting's rate, else today's.
+    static HrAdvanceTotals totalsOf(const std::vector<HrAdvanceLine>& lines, const HrLookups& lookups)
+    {
+        HrAdvanceTotals totals{qint64(lines.size())};
+        for (const HrAdvanceLine& l : lines) {
+            const double rate = l.postedRate.value_or(lookups.rateFor(l.currencyId));
+            totals.amount += l.amount * rate;
+            totals.recovered += l.recovered * rate;
+            totals.due += l.due() * rate;
+            totals.atTodaysRate += !l.postedRate && l.currencyId ? 1 : 0;
+        }
+        return totals;
+    }
     static QStringList idsOf(const auto& lines)
     {
         QStringList ids;
@@ -410,39 +423,61 @@ TEST_F(HrBenefitReportsTest, AdvancesCarryTheirPostingRateAndWhatUnpaidPayslipsR
 }
 
 // A recovery counts as paid only by a paid payslip of its own tenant: one whose payslip is gone,
-// not yet paid or another tenant's keeps its advance "Due", in the list, the chip and the totals.
+// not yet paid or another tenant's keeps its advance "Due", in the list, the chip, its totals and
+// its pages. A recovery below 0 (pulled from another device) can make the paid part larger than
+// the whole: an advance owing after all its recoveries is then still "Received" when its paid
+// payslips took it all.
 TEST_F(HrBenefitReportsTest, OnlyItsTenantsPaidPayslipMakesARecoveryPaid)
 {
     exec("INSERT INTO payroll_records (id, tenant_id, employee_id, calendar, period_year, period_month, period_start, period_end,"
          " payslip_type, basic_salary, earnings, deductions, status) VALUES ('p9', 't2', 'e9', 'gregorian', 2026, 1, 0, 0, 'monthly',"
          " 100, 100, 0, 'paid')");
-    struct Case {
+    struct Taken {
         const char* payslip;
-        double unpaid;
+        double amount;
     };
-    const std::vector<Case> cases{{"p3", 0}, {"p2", 10}, {"gone", 10}, {"p9", 10}};
+    struct Case {
+        std::vector<Taken> recoveries;
+        double recovered;
+        double unpaid;
+        bool due;
+    };
+    // a8: 10 in dollars.
+    const std::vector<Case> cases{
+        {{{"p3", 10}}, 10, 0, false},
+        {{{"p2", 10}}, 10, 10, true},
+        {{{"gone", 10}}, 10, 10, true},
+        {{{"p9", 10}}, 10, 10, true},
+        {{{"p2", 4}}, 4, 4, true},
+        {{{"p3", 10}, {"p2", -5}}, 5, -5, false},
+        {{{"p3", 12}, {"gone", -4}}, 8, -4, false},
+        {{{"p3", 6}, {"p2", -1}}, 5, -1, true},
+    };
+    const HrLookups lookups = HrLookups::load(db(), kTenant);
     HrBenefitFilter jan{.scope = january()};
     jan.scope.employeeId = QStringLiteral("e1");
+    HrBenefitFilter everyDate;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.payslip);
-        // a8: 10 in dollars, fully recovered by this one payslip.
+        SCOPED_TRACE(::testing::PrintToString(c.recoveries.size()) + " recoveries, first by " + c.recoveries.front().payslip);
         db().customSelect(QStringLiteral("DELETE FROM employee_advance_recoveries WHERE advance_id = 'a8'"));
-        recovery("a8", c.payslip, 10);
+        for (const Taken& t : c.recoveries)
+            recovery("a8", t.payslip, t.amount);
         const auto lines = loadHrAdvances(db(), kTenant, jan);
         const auto a8 = std::find_if(lines.begin(), lines.end(), [](const HrAdvanceLine& l) { return l.id == "a8"; });
         ASSERT_NE(a8, lines.end());
-        EXPECT_DOUBLE_EQ(a8->recovered, 10);
+        EXPECT_DOUBLE_EQ(a8->recovered, c.recovered);
         EXPECT_DOUBLE_EQ(a8->recoveredUnpaid, c.unpaid);
-        EXPECT_EQ(a8->isDue(), c.unpaid > 0);
-        for (const char* status : {"due", "received"}) {
-            HrBenefitFilter f = jan;
-            f.advanceStatus = QString::fromLatin1(status);
-            const auto chosen = loadHrAdvances(db(), kTenant, f);
-            const bool shown = std::any_of(chosen.begin(), chosen.end(), [](const HrAdvanceLine& l) { return l.id == "a8"; });
-            EXPECT_EQ(shown, (c.unpaid > 0) == (QLatin1String(status) == QLatin1String("due"))) << status;
-            EXPECT_EQ(loadHrAdvanceTotals(db(), kTenant, f).rows, qint64(chosen.size())) << status;
-            EXPECT_EQ(idsOf(loadHrAdvancePage(db(), kTenant, f, {0, 100, std::nullopt, true})), idsOf(chosen)) << status;
-        }
+        EXPECT_EQ(a8->isDue(), c.due);
+        for (const HrBenefitFilter& scope : {jan, everyDate})
+            for (const char* status : {"due", "received"}) {
+                HrBenefitFilter f = scope;
+                f.advanceStatus = QString::fromLatin1(status);
+                const auto chosen = loadHrAdvances(db(), kTenant, f);
+                const bool shown = std::any_of(chosen.begin(), chosen.end(), [](const HrAdvanceLine& l) { return l.id == "a8"; });
+                EXPECT_EQ(shown, c.due == (QLatin1String(status) == QLatin1String("due"))) << status;
+                EXPECT_EQ(loadHrAdvanceTotals(db(), kTenant, f), totalsOf(chosen, lookups)) << status;
+                EXPECT_EQ(loadHrAdvancePage(db(), kTenant, f, {0, 100, std::nullopt, true}), chosen) << status;
+            }
     }
 }
 
@@ -477,15 +512,7 @@ TEST_F(HrBenefitReportsTest, AdvanceTotalsAndPagesInEverySortAgreeWithTheWholeLi
         c.narrow(f);
         const auto whole = loadHrAdvances(db(), kTenant, f);
         ASSERT_EQ(qint64(whole.size()), c.rows) << c.name;
-        HrAdvanceTotals expected{qint64(whole.size())};
-        for (const HrAdvanceLine& l : whole) {
-            const double rate = l.postedRate.value_or(lookups.rateFor(l.currencyId));
-            expected.amount += l.amount * rate;
-            expected.recovered += l.recovered * rate;
-            expected.due += l.due() * rate;
-            expected.atTodaysRate += !l.postedRate && l.currencyId ? 1 : 0;
-        }
-        EXPECT_EQ(loadHrAdvanceTotals(db(), kTenant, f), expected) << c.name;
+        EXPECT_EQ(loadHrAdvanceTotals(db(), kTenant, f), totalsOf(whole, lookups)) << c.name;
         EXPECT_EQ(loadHrAdvancePage(db(), kTenant, f, {0, 100, std::nullopt, true}), whole) << c.name << ": the tab's own order";
         for (const char* key : {"srNo", "date", "advanceNo", "attendanceEmployee", "department", "newAdvance", "hrRecovered",
                                 "totalAdvanceDue", "currency", "paidAccount", "paidBy", "status"})
