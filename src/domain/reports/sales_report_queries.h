@@ -206,7 +206,9 @@ struct SalesByProductRow {
 };
 
 // Largest sales amount first (then by product id); a chosen warehouse narrows sales, returns and
-// cost alike. Whole days of the period are read from the kept per-product totals.
+// cost alike. A product that sold nothing in the period but came back, went out in exchange or
+// moved its cost has a row too, so the rows add up as the profit and loss. Whole days of the
+// period are read from the kept per-product totals.
 std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 // The same read from every line and movement of the period, the figures the kept totals must give.
 std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);

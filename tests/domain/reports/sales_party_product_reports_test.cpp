@@ -339,6 +339,8 @@ TEST_F(SalesTabsTest, ByProductCountsReturnsInBaseUnitsFromTheChosenWarehouseAnd
     const auto phoneFirst = product("phone", "PH-1", "PHONE", "Phones", 2, 200, 20, 1, 90, 60);
     // Net 200: the phone sold and the one handed out in exchange at 2.
     const auto phoneSecond = product("phone", "PH-1", "PHONE", "Phones", 1, 100, 0, -1, -100, 60);
+    // Never sold in the period, it still came back: its row takes it off, as the books do.
+    const auto charger = product("chg", "CHG", "Charger", "—", 0, 0, 0, 1, 7, 0);
 
     SalesReportFilter first;
     first.warehouseId = QStringLiteral("w1");
@@ -358,16 +360,18 @@ TEST_F(SalesTabsTest, ByProductCountsReturnsInBaseUnitsFromTheChosenWarehouseAnd
         std::vector<SalesByProductRow> expected;
     };
     const Case table[] = {
-        {"all", {}, {phoneAll, cases, widgetRow}},
-        {"first warehouse", first, {phoneFirst, cases}},
+        {"all", {}, {phoneAll, cases, widgetRow, charger}},
+        {"first warehouse", first, {phoneFirst, cases, charger}},
         {"second warehouse", second, {phoneSecond, widgetRow}},
         {"category", phones, {phoneAll}},
         {"brand", nova, {phoneAll}},
         {"product", caseOnly, {cases}},
         {"returns only", later, {}},
     };
-    for (const Case& c : table)
+    for (const Case& c : table) {
         expectRows(loadSalesByProduct(db(), kTenant, c.filter), c.expected, c.name);
+        expectRows(loadSalesByProductFromRows(db(), kTenant, c.filter), c.expected, c.name);
+    }
 }
 
 TEST_F(SalesTabsTest, ByLineSharesAProductsReturnsAndCostOverItsLinesByBaseQuantity)

@@ -389,6 +389,16 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
          },
          {{"p1", {300, 120}}, {"p2", {150, 90}}},
          {{"p1", {300, 120}}, {"p2", {150, 90}}}},
+        // p3 is on no invoice: its row holds what the exchange sold of it.
+        {"one p1 back for a p3 never sold",
+         [&] {
+             addProduct(QStringLiteral("p3"), 20.0, 60.0);
+             receive(QStringLiteral("p3"), QStringLiteral("w1"), 5, 20, 1);
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p3", 1, 60)},
+                                          QStringLiteral("credit_note"));
+         },
+         {{"p1", {300, 120}}, {"p2", {100, 60}}, {"p3", {60, 20}}},
+         {{"p1", {300, 120}}, {"p2", {100, 60}}}},
     };
     const auto expectFigures = [](const char* what, const ByKey& shown, const ByKey& wanted) {
         SCOPED_TRACE(what);
@@ -438,6 +448,22 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
             expectFigures("the summary's days", days, statements);
             expectFigures("the product tab", products, c.products);
             expectFigures("the lines", lines, c.lines);
+            // Each day alone, the day of the returns selling nothing: the product rows add up
+            // as that day's profit and loss.
+            for (const QDate date : {QDate(2026, 3, 1), QDate(2026, 3, 2)}) {
+                SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+                SalesReportFilter day;
+                day.from = QDateTime(date, QTime(0, 0));
+                day.to = day.from;
+                Figures sum{0, 0};
+                for (const SalesByProductRow& row : kept ? loadSalesByProduct(db(), tenant, day) : loadSalesByProductFromRows(db(), tenant, day)) {
+                    EXPECT_NEAR(row.grossProfit, row.netSales - row.cost, 1e-6);
+                    sum.net += row.netSales, sum.cost += row.cost;
+                }
+                const Figures& books = statements[date.toString(Qt::ISODate)];
+                EXPECT_NEAR(sum.net, books.net, 1e-6) << "the product tab's net sales";
+                EXPECT_NEAR(sum.cost, books.cost, 1e-6) << "the product tab's cost";
+            }
         }
     }
 }
