@@ -830,21 +830,40 @@ std::vector<SalesByCustomerRow> customerRowsOf(AppDatabase& db, const QString& t
         returnedCost.insert(row[0].toText(), row[2].toReal());
     }
 
+    // A customer who bought nothing in the period but brought goods back in it has a row too, so
+    // the tab totals as the profit and loss does; not with a seller chosen, whose buyers are those
+    // of the seller's invoices, and with a group chosen only the group's.
+    QHash<QString, CustomerSums> all = sums;
+    QSet<QString> returnedOnly;
+    if (!values.salespersonId)
+        for (auto it = returns.cbegin(); it != returns.cend(); ++it)
+            if (all.value(it.key()).invoices <= 0) {
+                returnedOnly.insert(it.key());
+                all[it.key()].invoices = 0;
+            }
+
     QStringList ids;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        if (it->invoices > 0 && !it.key().isEmpty())
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if ((it->invoices > 0 || returnedOnly.contains(it.key())) && !it.key().isEmpty())
             ids << it.key();
     // A customer without an account reads as the walk-in label, as the walk-ins do.
-    QHash<QString, QString> names;
-    forIdChunks(db, QStringLiteral("SELECT id, name FROM accounts WHERE id IN (%1)"), {}, ids,
-                [&names](const std::vector<SqlValue>& row) { names.insert(row[0].toText(), row[1].toText()); });
+    QHash<QString, QString> names, groups;
+    forIdChunks(db, QStringLiteral("SELECT id, name, group_id FROM accounts WHERE id IN (%1)"), {}, ids,
+                [&](const std::vector<SqlValue>& row) {
+                    names.insert(row[0].toText(), row[1].toText());
+                    groups.insert(row[0].toText(), row[2].toText());
+                });
 
     std::vector<SalesByCustomerRow> rows;
     std::vector<double> totals;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
         const CustomerSums& sum = *it;
-        if (sum.invoices <= 0)
+        if (returnedOnly.contains(it.key())) {
+            if (values.customerGroupId && (it.key().isEmpty() || groups.value(it.key()) != *values.customerGroupId))
+                continue;
+        } else if (sum.invoices <= 0) {
             continue;
+        }
         SalesByCustomerRow row;
         if (!it.key().isEmpty())
             row.customerId = it.key();

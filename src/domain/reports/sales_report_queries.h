@@ -177,8 +177,9 @@ struct SalesByCustomerRow {
 };
 
 // Largest total first (then by customer id). A group keeps only its customers; the returns of the
-// chosen customer in the period count in full whoever sold. Whole days of the period are read
-// from the kept per-customer totals.
+// chosen customer in the period count in full whoever sold. A customer who bought nothing in the
+// period but returned goods in it has a row too, but with a seller chosen. Whole days of the
+// period are read from the kept per-customer totals.
 std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
                                                     const QString& walkInLabel);
 // The same read from every invoice of the period, the figures the kept totals must give.

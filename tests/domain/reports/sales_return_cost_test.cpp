@@ -448,8 +448,8 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
             expectFigures("the summary's days", days, statements);
             expectFigures("the product tab", products, c.products);
             expectFigures("the lines", lines, c.lines);
-            // Each day alone, the day of the returns selling nothing: the product rows add up
-            // as that day's profit and loss.
+            // Each day alone, the day of the returns selling nothing: the product and customer
+            // rows add up as that day's profit and loss.
             for (const QDate date : {QDate(2026, 3, 1), QDate(2026, 3, 2)}) {
                 SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
                 SalesReportFilter day;
@@ -463,6 +463,14 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
                 const Figures& books = statements[date.toString(Qt::ISODate)];
                 EXPECT_NEAR(sum.net, books.net, 1e-6) << "the product tab's net sales";
                 EXPECT_NEAR(sum.cost, books.cost, 1e-6) << "the product tab's cost";
+                Figures customers{0, 0};
+                for (const SalesByCustomerRow& row : kept ? loadSalesByCustomer(db(), tenant, day, walkIn)
+                                                          : loadSalesByCustomerFromRows(db(), tenant, day, walkIn)) {
+                    EXPECT_NEAR(row.grossProfit, row.netSales - row.cost, 1e-6);
+                    customers.net += row.netSales, customers.cost += row.cost;
+                }
+                EXPECT_NEAR(customers.net, books.net, 1e-6) << "the customer tab's net sales";
+                EXPECT_NEAR(customers.cost, books.cost, 1e-6) << "the customer tab's cost";
             }
         }
     }
