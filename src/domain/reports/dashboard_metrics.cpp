@@ -2,8 +2,10 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/sales_line_kept_totals.h"
 #include "database/schema_accounting.h"
 #include "domain/accounting/trial_balance.h"
+#include "domain/reports/sales_report_queries.h"
 
 #include <QHash>
 
@@ -62,10 +64,9 @@ double grossCredit(const Movements& window, const std::vector<QString>& ids)
 // One base-currency sum of documents of the tenant dated in [from, to]; an open bound reads
 // no bound. The expression and the condition are fixed text of this file.
 double documentSum(AppDatabase& db, const QString& tenantId, const char* table, const char* dateColumn,
-                   const char* amount, const char* condition, std::optional<QDateTime> from, std::optional<QDateTime> to)
+                   const QString& amount, const char* condition, std::optional<QDateTime> from, std::optional<QDateTime> to)
 {
-    QString sql = QStringLiteral("SELECT total(%1) FROM %2 WHERE tenant_id = ?")
-                      .arg(QLatin1String(amount), QLatin1String(table));
+    QString sql = QStringLiteral("SELECT total(%1) FROM %2 WHERE tenant_id = ?").arg(amount, QLatin1String(table));
     SqlArgs args{tenantId};
     if (condition && *condition)
         sql += QStringLiteral(" AND ") + QLatin1String(condition);
@@ -82,10 +83,9 @@ double documentSum(AppDatabase& db, const QString& tenantId, const char* table, 
 }
 
 // A document amount in the base currency: a document without a stored rate counts at 1.
-const char* const kSaleAmountPaid = "amount_paid * COALESCE(exchange_rate_at_invoice, 1)";
-const char* const kInvoiceTotal = "total * COALESCE(exchange_rate_at_invoice, 1)";
-const char* const kPurchasePaid = "amount_paid * COALESCE(exchange_rate_at_invoice, 1)";
-const char* const kReturnTotal = "returned_total * COALESCE(exchange_rate_at_return, 1)";
+const QString kSaleAmountPaid = QStringLiteral("amount_paid * COALESCE(exchange_rate_at_invoice, 1)");
+const QString kInvoiceTotal = QStringLiteral("total * COALESCE(exchange_rate_at_invoice, 1)");
+const QString kPurchasePaid = QStringLiteral("amount_paid * COALESCE(exchange_rate_at_invoice, 1)");
 
 QHash<QString, double> byDay(AppDatabase& db, const QString& sql, const QString& tenantId, qint64 first)
 {
@@ -117,25 +117,14 @@ std::vector<DailySeriesPoint> computeDailySeries(AppDatabase& db, const QString&
     const QDateTime first = today.addSecs(-(kSeriesDays - 1) * kDaySeconds);
     const qint64 firstSeconds = first.toMSecsSinceEpoch() / 1000;
 
-    const auto sales = byDay(
-        db,
-        QStringLiteral("SELECT date(s.invoice_date,'unixepoch','localtime') AS d, "
-                       "COALESCE(SUM(s.total * COALESCE(s.exchange_rate_at_invoice,1)),0) AS v FROM sales_invoices s "
-                       "WHERE s.tenant_id = ? AND s.invoice_date >= ? AND s.payment_status <> 'cancelled' GROUP BY d"),
-        tenantId, firstSeconds);
-    const auto cost = byDay(
-        db,
-        QStringLiteral("SELECT date(m.movement_date,'unixepoch','localtime') AS d, COALESCE(SUM(-m.qty_delta * m.unit_cost),0) AS v "
-                       "FROM stock_movements m WHERE m.tenant_id = ? AND m.movement_type IN ('sale','sale_edit','sales_return','return_cancel') "
-                       "AND NOT EXISTS (SELECT 1 FROM sales_invoices c WHERE c.id = m.reference_id AND c.payment_status = 'cancelled') "
-                       "AND m.movement_date >= ? GROUP BY d"),
-        tenantId, firstSeconds);
-    const auto returns = byDay(
-        db,
-        QStringLiteral("SELECT date(r.return_date,'unixepoch','localtime') AS d, "
-                       "COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return,1)),0) AS v FROM sales_returns r "
-                       "WHERE r.tenant_id = ? AND r.status <> 'cancelled' AND r.return_date >= ? GROUP BY d"),
-        tenantId, firstSeconds);
+    // The sales and their profit by the summary's own reading of the days, so a return comes off
+    // before tax, less what its exchange handed out, with its goods' cost, as the statements take it.
+    SalesReportFilter days;
+    days.from = first;
+    days.to = QDateTime(today.date(), QTime(23, 59, 59, 999));
+    QHash<QString, SalesSummaryDay> sales;
+    for (const SalesSummaryDay& day : loadSalesSummary(db, tenantId, days).days)
+        sales.insert(day.day, day);
     const auto purchases = byDay(
         db,
         QStringLiteral("SELECT date(p.invoice_date,'unixepoch','localtime') AS d, "
@@ -156,8 +145,9 @@ std::vector<DailySeriesPoint> computeDailySeries(AppDatabase& db, const QString&
         point.date = first.addSecs(i * kDaySeconds);
         if (window.inPeriod(point.date)) {
             const QString key = dayKey(point.date);
-            point.sales = sales.value(key) - returns.value(key);
-            point.profit = point.sales - cost.value(key);
+            const SalesSummaryDay day = sales.value(key);
+            point.sales = day.netSales;
+            point.profit = day.grossProfit;
             point.purchases = purchases.value(key);
             point.transit = inTransit.value(key);
         }
@@ -190,14 +180,20 @@ DashboardMetrics computeDashboardMetrics(AppDatabase& db, const QString& tenantI
         todayFrom = window.todayStart();
         todayTo = window.todayEnd();
     }
-    const auto todaySum = [&](const char* table, const char* dateColumn, const char* amount, const char* condition) {
+    const auto todaySum = [&](const char* table, const char* dateColumn, const QString& amount, const char* condition) {
         return today ? documentSum(db, tenantId, table, dateColumn, amount, condition, todayFrom, todayTo) : 0.0;
     };
 
+    // Sales are revenue after returns, as the profit and loss and the summary's net sales read
+    // them; the returns tile is what came back before tax less what exchanges handed out.
+    std::vector<QString> netRevenue = s.revenue;
+    netRevenue.insert(netRevenue.end(), s.salesReturns.begin(), s.salesReturns.end());
+
     DashboardMetrics m;
-    m.todaySales = creditBal(todays, s.revenue);
+    m.todaySales = creditBal(todays, netRevenue);
     m.todayProfit = creditBal(todays, s.income) - debitBal(todays, s.allExpense);
-    m.todaySalesReturn = todaySum("sales_returns", "return_date", kReturnTotal, "status IS NOT 'cancelled'");
+    m.todaySalesReturn
+        = todaySum("sales_returns", "return_date", salesReturnAmountSql(QStringLiteral("sales_returns")), "status IS NOT 'cancelled'");
     m.todayPurchases = todaySum("purchase_invoices", "invoice_date", kInvoiceTotal, nullptr);
     m.todayExpenses = debitBal(todays, s.operatingExpense);
     m.todayPaidToSuppliers = todaySum("purchase_invoices", "invoice_date", kPurchasePaid, nullptr);
@@ -207,13 +203,13 @@ DashboardMetrics computeDashboardMetrics(AppDatabase& db, const QString& tenantI
     m.todayOtherIncome = creditBal(todays, s.otherIncome);
     m.todayBankIn = grossDebit(todays, s.bank);
     m.todayBankOut = grossCredit(todays, s.bank);
-    m.totalSales = creditBal(period, s.revenue);
-    m.grossProfit = m.totalSales - debitBal(period, s.salesReturns) - debitBal(period, s.costOfGoods);
+    m.totalSales = creditBal(period, netRevenue);
+    m.grossProfit = m.totalSales - debitBal(period, s.costOfGoods);
     m.totalPurchases
         = documentSum(db, tenantId, "purchase_invoices", "invoice_date", kInvoiceTotal, nullptr, window.start, window.end);
     m.inventoryValue = debitBal(asOfEnd, s.inventory);
     m.stockInTransit = debitBal(asOfEnd, s.goodsInTransit);
-    m.damageStock = documentSum(db, tenantId, "stock_adjustments", "adjustment_date", "abs(total_value_impact)",
+    m.damageStock = documentSum(db, tenantId, "stock_adjustments", "adjustment_date", QStringLiteral("abs(total_value_impact)"),
                                 "adjustment_type = 'damage'", window.start, window.end);
     m.cashInHand = debitBal(asOfEnd, s.cash);
     m.bankBalance = debitBal(asOfEnd, s.bank);

@@ -15,8 +15,8 @@ struct FiscalYear;
 // by its own rate).
 struct DailySeriesPoint {
     QDateTime date;
-    double sales = 0.0; // the day's sales less its sales returns
-    double profit = 0.0; // sales less the cost of the goods sold that day
+    double sales = 0.0; // the day's net sales, before tax and after its returns, as the sales summary reads them
+    double profit = 0.0; // sales less the cost of the goods sold and taken back that day
     double purchases = 0.0;
     double transit = 0.0; // the day's purchases still in transit
 
@@ -25,7 +25,9 @@ struct DailySeriesPoint {
 
 // The dashboard's key figures: twelve of today, twelve of the reporting period, three of the
 // profit and loss, and the last seven days. Ledger figures are base-currency balances of
-// chosen chart accounts; document sums are converted by each document's stored rate.
+// chosen chart accounts; document sums are converted by each document's stored rate. Sales
+// (today's and the period's) are revenue after sales returns, as the profit and loss reads it;
+// today's returns are the goods taken back before tax less those handed out in exchange.
 struct DashboardMetrics {
     double todaySales = 0.0;
     double todayProfit = 0.0;

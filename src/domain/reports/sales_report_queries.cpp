@@ -830,21 +830,40 @@ std::vector<SalesByCustomerRow> customerRowsOf(AppDatabase& db, const QString& t
         returnedCost.insert(row[0].toText(), row[2].toReal());
     }
 
+    // A customer who bought nothing in the period but brought goods back in it has a row too, so
+    // the tab totals as the profit and loss does; not with a seller chosen, whose buyers are those
+    // of the seller's invoices, and with a group chosen only the group's.
+    QHash<QString, CustomerSums> all = sums;
+    QSet<QString> returnedOnly;
+    if (!values.salespersonId)
+        for (auto it = returns.cbegin(); it != returns.cend(); ++it)
+            if (all.value(it.key()).invoices <= 0) {
+                returnedOnly.insert(it.key());
+                all[it.key()].invoices = 0;
+            }
+
     QStringList ids;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        if (it->invoices > 0 && !it.key().isEmpty())
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if ((it->invoices > 0 || returnedOnly.contains(it.key())) && !it.key().isEmpty())
             ids << it.key();
     // A customer without an account reads as the walk-in label, as the walk-ins do.
-    QHash<QString, QString> names;
-    forIdChunks(db, QStringLiteral("SELECT id, name FROM accounts WHERE id IN (%1)"), {}, ids,
-                [&names](const std::vector<SqlValue>& row) { names.insert(row[0].toText(), row[1].toText()); });
+    QHash<QString, QString> names, groups;
+    forIdChunks(db, QStringLiteral("SELECT id, name, group_id FROM accounts WHERE id IN (%1)"), {}, ids,
+                [&](const std::vector<SqlValue>& row) {
+                    names.insert(row[0].toText(), row[1].toText());
+                    groups.insert(row[0].toText(), row[2].toText());
+                });
 
     std::vector<SalesByCustomerRow> rows;
     std::vector<double> totals;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
         const CustomerSums& sum = *it;
-        if (sum.invoices <= 0)
+        if (returnedOnly.contains(it.key())) {
+            if (values.customerGroupId && (it.key().isEmpty() || groups.value(it.key()) != *values.customerGroupId))
+                continue;
+        } else if (sum.invoices <= 0) {
             continue;
+        }
         SalesByCustomerRow row;
         if (!it.key().isEmpty())
             row.customerId = it.key();
@@ -946,6 +965,70 @@ std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QStri
     return customerRowsOf(db, tenantId, values, customerSumsOf(db, tenantId, values), walkInLabel);
 }
 
+namespace {
+
+// A product's row of the product tab from its figures of the period.
+SalesByProductRow productRowOf(const QString& productId, const QString& name, const QString& category, const QString& code,
+                               double quantity, double amount, double discount, const QPair<double, double>& back, double cost)
+{
+    SalesByProductRow row;
+    row.productId = productId;
+    row.name = name;
+    row.category = category;
+    row.code = code;
+    row.quantity = quantity;
+    row.salesAmount = amount;
+    row.discount = discount;
+    row.returnedQuantity = back.first;
+    row.returnedAmount = back.second;
+    row.netSales = row.salesAmount - row.discount - row.returnedAmount;
+    row.cost = cost;
+    row.grossProfit = row.netSales - row.cost;
+    row.margin = salesMarginPercent(row.grossProfit, row.netSales);
+    return row;
+}
+
+// The products that sold nothing in the period but came back in it, went out in exchange or
+// moved the cost of goods sold: each has a row too, so the tab totals as the profit and loss
+// does. Those the category and brand chosen keep, by product id, after the rows.
+void addUnsoldProducts(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const QSet<QString>& sold,
+                       const QHash<QString, QPair<double, double>>& returns, const QHash<QString, double>& cost,
+                       std::vector<SalesByProductRow>& rows)
+{
+    QStringList ids;
+    for (auto it = returns.cbegin(); it != returns.cend(); ++it)
+        if (!it.key().isEmpty() && !sold.contains(it.key()))
+            ids << it.key();
+    for (auto it = cost.cbegin(); it != cost.cend(); ++it)
+        if (!it.key().isEmpty() && !sold.contains(it.key()) && !returns.contains(it.key()) && std::abs(*it) > 1e-9)
+            ids << it.key();
+    if (ids.isEmpty())
+        return;
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("p.category_id"), values.categoryId);
+    kept.eq(QStringLiteral("p.brand_id"), values.brandId);
+    const QString narrowed = kept.clauses().isEmpty() ? QString() : QStringLiteral(" AND ") + kept.clauses().join(QStringLiteral(" AND "));
+    SqlArgs leading{SqlValue(tenantId)};
+    leading.insert(leading.end(), kept.variables().begin(), kept.variables().end());
+    std::vector<SalesByProductRow> unsold;
+    forIdChunks(db,
+                QStringLiteral("SELECT p.id, p.name_en, COALESCE(c.name_en, '—'), CASE WHEN p.is_deleted = 0 THEN "
+                               "COALESCE(NULLIF(p.sku, ''), NULLIF(p.barcode, '')) END FROM products p LEFT JOIN categories c "
+                               "ON c.id = p.category_id WHERE p.tenant_id = ?")
+                    + narrowed + QStringLiteral(" AND p.id IN (%1)"),
+                leading, ids, [&](const std::vector<SqlValue>& row) {
+                    const QString id = row[0].toText();
+                    unsold.push_back(productRowOf(id, row[1].toText(), row[2].toText(),
+                                                  row[3].isNull() ? shortRefCode(id) : row[3].toText(), 0, 0, 0, returns.value(id),
+                                                  cost.value(id)));
+                });
+    std::sort(unsold.begin(), unsold.end(),
+              [](const SalesByProductRow& a, const SalesByProductRow& b) { return a.productId < b.productId; });
+    rows.insert(rows.end(), unsold.begin(), unsold.end());
+}
+
+} // namespace
+
 std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
     ReportSqlFilter sales;
@@ -962,8 +1045,6 @@ std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const
                 .arg(kInvoiceRate)
             + sales.where() + QStringLiteral(" GROUP BY i.product_id ORDER BY amount DESC"),
         sales.variables());
-    if (salesRows.rows.empty())
-        return {};
 
     const QHash<QString, QPair<double, double>> returns = productReturns(db, tenantId, values);
 
@@ -983,24 +1064,14 @@ std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const
 
     std::vector<SalesByProductRow> rows;
     rows.reserve(salesRows.rows.size());
-    for (const auto& values : salesRows.rows) {
-        SalesByProductRow row;
-        row.productId = values[0].toText();
-        row.name = values[1].toText();
-        row.category = values[2].toText();
-        row.code = values[3].isNull() ? shortRefCode(row.productId) : values[3].toText();
-        row.quantity = values[4].toReal();
-        row.salesAmount = values[5].toReal();
-        row.discount = values[6].toReal();
-        const QPair<double, double> back = returns.value(row.productId);
-        row.returnedQuantity = back.first;
-        row.returnedAmount = back.second;
-        row.netSales = row.salesAmount - row.discount - row.returnedAmount;
-        row.cost = cost.value(row.productId);
-        row.grossProfit = row.netSales - row.cost;
-        row.margin = salesMarginPercent(row.grossProfit, row.netSales);
-        rows.push_back(std::move(row));
+    QSet<QString> sold;
+    for (const auto& line : salesRows.rows) {
+        const QString id = line[0].toText();
+        sold.insert(id);
+        rows.push_back(productRowOf(id, line[1].toText(), line[2].toText(), line[3].isNull() ? shortRefCode(id) : line[3].toText(),
+                                    line[4].toReal(), line[5].toReal(), line[6].toReal(), returns.value(id), cost.value(id)));
     }
+    addUnsoldProducts(db, tenantId, values, sold, returns, cost, rows);
     return rows;
 }
 
@@ -1169,28 +1240,21 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
 
     const QHash<QString, QPair<double, double>> returns = productReturns(db, tenantId, values);
 
-    // A product sold in the period has a row; what only moved stock has none.
+    // A product sold in the period has a row from its sums; one that only came back or moved
+    // stock is read after them.
     std::vector<SalesByProductRow> rows;
+    QSet<QString> sold;
+    QHash<QString, double> unsoldCost;
     for (auto it = products.cbegin(); it != products.cend(); ++it) {
-        if (it->lines <= 0)
+        if (it->lines <= 0) {
+            unsoldCost.insert(it.key(), it->cost);
             continue;
-        SalesByProductRow row;
-        row.productId = it.key();
-        row.name = it->name;
-        row.category = it->category;
-        row.code = it->code.value_or(shortRefCode(row.productId));
-        row.quantity = it->quantity;
-        row.salesAmount = it->amount;
-        row.discount = it->discount;
-        const QPair<double, double> back = returns.value(row.productId);
-        row.returnedQuantity = back.first;
-        row.returnedAmount = back.second;
-        row.netSales = row.salesAmount - row.discount - row.returnedAmount;
-        row.cost = it->cost;
-        row.grossProfit = row.netSales - row.cost;
-        row.margin = salesMarginPercent(row.grossProfit, row.netSales);
-        rows.push_back(std::move(row));
+        }
+        sold.insert(it.key());
+        rows.push_back(productRowOf(it.key(), it->name, it->category, it->code.value_or(shortRefCode(it.key())), it->quantity,
+                                    it->amount, it->discount, returns.value(it.key()), it->cost));
     }
+    addUnsoldProducts(db, tenantId, values, sold, returns, unsoldCost, rows);
     std::sort(rows.begin(), rows.end(), [](const SalesByProductRow& a, const SalesByProductRow& b) {
         return a.salesAmount != b.salesAmount ? a.salesAmount > b.salesAmount : a.productId < b.productId;
     });

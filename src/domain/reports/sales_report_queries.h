@@ -177,8 +177,9 @@ struct SalesByCustomerRow {
 };
 
 // Largest total first (then by customer id). A group keeps only its customers; the returns of the
-// chosen customer in the period count in full whoever sold. Whole days of the period are read
-// from the kept per-customer totals.
+// chosen customer in the period count in full whoever sold. A customer who bought nothing in the
+// period but returned goods in it has a row too, but with a seller chosen. Whole days of the
+// period are read from the kept per-customer totals.
 std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
                                                     const QString& walkInLabel);
 // The same read from every invoice of the period, the figures the kept totals must give.
@@ -206,7 +207,9 @@ struct SalesByProductRow {
 };
 
 // Largest sales amount first (then by product id); a chosen warehouse narrows sales, returns and
-// cost alike. Whole days of the period are read from the kept per-product totals.
+// cost alike. A product that sold nothing in the period but came back, went out in exchange or
+// moved its cost has a row too, so the rows add up as the profit and loss. Whole days of the
+// period are read from the kept per-product totals.
 std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 // The same read from every line and movement of the period, the figures the kept totals must give.
 std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);

@@ -80,10 +80,10 @@ protected:
 
     void sale(const QDateTime& when, double total, double paid, double rate, const char* status = "paid")
     {
-        db().customStatement(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, total, amount_paid, "
-                                            "exchange_rate_at_invoice, payment_status, invoice_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {QStringLiteral("s%1").arg(++m_serial), kTenant, QStringLiteral("INV-%1").arg(m_serial), total, paid,
-                              rate, QString::fromLatin1(status), when.toSecsSinceEpoch()});
+        db().customStatement(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, total, subtotal, amount_paid, "
+                                            "exchange_rate_at_invoice, payment_status, invoice_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {QStringLiteral("s%1").arg(++m_serial), kTenant, QStringLiteral("INV-%1").arg(m_serial), total, total,
+                              paid, rate, QString::fromLatin1(status), when.toSecsSinceEpoch()});
     }
 
     void purchase(const QDateTime& when, double total, double paid, double rate, const char* transit = "received")
@@ -94,12 +94,14 @@ protected:
                               rate, QString::fromLatin1(transit), when.toSecsSinceEpoch()});
     }
 
-    void salesReturn(const QDateTime& when, double total, double rate, const char* status = "completed")
+    // Goods of a subtotal taken back with 10 % tax, less goods of another handed out in exchange.
+    void salesReturn(const QDateTime& when, double subtotal, double rate, const char* status = "completed", double exchanged = 0)
     {
-        db().customStatement(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, return_no, returned_total, "
-                                            "exchange_rate_at_return, status, return_date) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                             {QStringLiteral("r%1").arg(++m_serial), kTenant, QStringLiteral("RET-%1").arg(m_serial), total, rate,
-                              QString::fromLatin1(status), when.toSecsSinceEpoch()});
+        db().customStatement(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, return_no, returned_total, returned_subtotal, "
+                                            "returned_tax, exchange_subtotal, exchange_rate_at_return, status, return_date) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {QStringLiteral("r%1").arg(++m_serial), kTenant, QStringLiteral("RET-%1").arg(m_serial), subtotal * 1.1,
+                              subtotal, subtotal * 0.1, exchanged, rate, QString::fromLatin1(status), when.toSecsSinceEpoch()});
     }
 
     void adjustment(const QDateTime& when, const char* type, double impact)
@@ -191,7 +193,9 @@ TEST_F(DashboardMetricsTest, FiguresOfTheEdgeCases)
     sale(today, 100, 100, 3);                   // 300 in base
     sale(today, 80, 80, 1, "cancelled");
     purchase(today, 60, 20, 2, "partial");
-    salesReturn(kNow.addDays(-2), 30, 1);
+    salesReturn(kNow.addDays(-2), 30, 1);       // 33 with its tax
+    salesReturn(today, 40, 2, "completed", 15); // 25 net of the exchange, at rate 2
+    salesReturn(today, 70, 1, "cancelled");
     adjustment(kNow.addDays(-1), "damage", -120);
     adjustment(kNow.addDays(-1), "adjustment", -999);
 
@@ -203,6 +207,7 @@ TEST_F(DashboardMetricsTest, FiguresOfTheEdgeCases)
     EXPECT_DOUBLE_EQ(m.todayBankOut, 40);
     EXPECT_DOUBLE_EQ(m.accountReceivable, 0) << "1200-3 and the other tenant's 1200 stay out";
     EXPECT_DOUBLE_EQ(m.todayCustomerReceipts, 300) << "converted by its rate; the cancelled sale left out";
+    EXPECT_DOUBLE_EQ(m.todaySalesReturn, 50) << "before tax, less the exchange, by its rate; the cancelled one left out";
     EXPECT_DOUBLE_EQ(m.todayPurchases, 120);
     EXPECT_DOUBLE_EQ(m.todayPaidToSuppliers, 40);
     EXPECT_DOUBLE_EQ(m.damageStock, 120) << "a damage counts by its magnitude, other adjustments not at all";
@@ -211,10 +216,10 @@ TEST_F(DashboardMetricsTest, FiguresOfTheEdgeCases)
     EXPECT_DOUBLE_EQ(m.plGrossProfit, 700 - 100);
     EXPECT_DOUBLE_EQ(m.plNetProfit, 600 - 40);
     ASSERT_EQ(m.dailySeries.size(), 7u);
-    EXPECT_DOUBLE_EQ(m.dailySeries[6].sales, 300) << "today's sale at rate 3, the cancelled one left out";
+    EXPECT_DOUBLE_EQ(m.dailySeries[6].sales, 300 - 50) << "today's sale at rate 3 less today's return, the cancelled ones left out";
     EXPECT_DOUBLE_EQ(m.dailySeries[6].purchases, 120);
     EXPECT_DOUBLE_EQ(m.dailySeries[6].transit, 120);
-    EXPECT_DOUBLE_EQ(m.dailySeries[4].sales, -30) << "a return on a day without sales";
+    EXPECT_DOUBLE_EQ(m.dailySeries[4].sales, -30) << "a return on a day without sales, without its tax";
     EXPECT_EQ(m.dailySeries[0].date, QDateTime(QDate(2025, 6, 9), QTime(0, 0)));
 
     // A year that ends before today: no today figures, days after the year are 0.
@@ -275,7 +280,9 @@ DashboardMetrics reference(AppDatabase& db, const QString& tenant, const Dashboa
         return total;
     };
     DashboardMetrics m;
-    m.todaySales = sum(s.revenue, [](const Agg& a) { return a.tc - a.td; });
+    std::vector<QString> netRevenue = s.revenue;
+    netRevenue.insert(netRevenue.end(), s.salesReturns.begin(), s.salesReturns.end());
+    m.todaySales = sum(netRevenue, [](const Agg& a) { return a.tc - a.td; });
     m.todayProfit = sum(s.income, [](const Agg& a) { return a.tc - a.td; }) - sum(s.allExpense, [](const Agg& a) { return a.td - a.tc; });
     m.todayExpenses = sum(s.operatingExpense, [](const Agg& a) { return a.td - a.tc; });
     m.todayCashIn = sum(s.cash, [](const Agg& a) { return a.td; });
@@ -283,9 +290,8 @@ DashboardMetrics reference(AppDatabase& db, const QString& tenant, const Dashboa
     m.todayOtherIncome = sum(s.otherIncome, [](const Agg& a) { return a.tc - a.td; });
     m.todayBankIn = sum(s.bank, [](const Agg& a) { return a.td; });
     m.todayBankOut = sum(s.bank, [](const Agg& a) { return a.tc; });
-    m.totalSales = sum(s.revenue, [](const Agg& a) { return a.pc - a.pd; });
-    m.grossProfit = m.totalSales - sum(s.salesReturns, [](const Agg& a) { return a.pd - a.pc; })
-        - sum(s.costOfGoods, [](const Agg& a) { return a.pd - a.pc; });
+    m.totalSales = sum(netRevenue, [](const Agg& a) { return a.pc - a.pd; });
+    m.grossProfit = m.totalSales - sum(s.costOfGoods, [](const Agg& a) { return a.pd - a.pc; });
     m.inventoryValue = sum(s.inventory, [](const Agg& a) { return a.ad - a.ac; });
     m.stockInTransit = sum(s.goodsInTransit, [](const Agg& a) { return a.ad - a.ac; });
     m.cashInHand = sum(s.cash, [](const Agg& a) { return a.ad - a.ac; });
@@ -315,11 +321,11 @@ DashboardMetrics reference(AppDatabase& db, const QString& tenant, const Dashboa
         if (r[4].toText() == tenant && r[3].toText() != QLatin1String("cancelled")
             && w.isToday(QDateTime::fromSecsSinceEpoch(r[0].toInt())))
             m.todayCustomerReceipts += r[1].toReal() * (r[2].isNull() ? 1.0 : r[2].toReal());
-    for (const auto& r : db.customSelect(QStringLiteral("SELECT return_date, returned_total, exchange_rate_at_return, status, tenant_id "
-                                                        "FROM sales_returns")).rows)
+    for (const auto& r : db.customSelect(QStringLiteral("SELECT return_date, returned_subtotal, exchange_rate_at_return, status, tenant_id, "
+                                                        "exchange_subtotal FROM sales_returns")).rows)
         if (r[4].toText() == tenant && r[3].toText() != QLatin1String("cancelled")
             && w.isToday(QDateTime::fromSecsSinceEpoch(r[0].toInt())))
-            m.todaySalesReturn += r[1].toReal() * (r[2].isNull() ? 1.0 : r[2].toReal());
+            m.todaySalesReturn += (r[1].toReal() - r[5].toReal()) * (r[2].isNull() ? 1.0 : r[2].toReal());
     for (const auto& r : db.customSelect(QStringLiteral("SELECT adjustment_date, adjustment_type, total_value_impact, tenant_id "
                                                         "FROM stock_adjustments")).rows)
         if (r[3].toText() == tenant && r[1].toText() == QLatin1String("damage")
@@ -367,7 +373,8 @@ TEST_F(DashboardMetricsTest, FiguresEqualAFullScanOnARandomBookAcrossLocalMidnig
             if (i % 4 == 0) {
                 sale(when, amount(random), amount(random), rate(random), coin(random) == 0 ? "cancelled" : "partial");
                 purchase(when, amount(random), amount(random), rate(random), coin(random) == 0 ? "none" : "received");
-                salesReturn(when, amount(random), rate(random), coin(random) == 0 ? "cancelled" : "completed");
+                salesReturn(when, amount(random), rate(random), coin(random) == 0 ? "cancelled" : "completed",
+                            coin(random) == 0 ? amount(random) / 4 : 0.0);
                 adjustment(when, coin(random) == 0 ? "damage" : "adjustment", amount(random) - 500);
             }
         }

@@ -97,6 +97,8 @@ protected:
             AccountsCompanion::insert(QStringLiteral("c2-0000-bbbb"), kTenant, QStringLiteral("customer"), QStringLiteral("Bahar")));
         db().accounts().insert(
             AccountsCompanion::insert(QStringLiteral("c3-0000-cccc"), kTenant, QStringLiteral("customer"), QStringLiteral("Karim")));
+        db().accounts().insert(
+            AccountsCompanion::insert(QStringLiteral("c4-0000-dddd"), kTenant, QStringLiteral("customer"), QStringLiteral("Soraya")));
         db().accounts().insert(AccountsCompanion::insert(QStringLiteral("v1"), kTenant, QStringLiteral("vendor"), QStringLiteral("Haulers")));
         db().categories().insert(CategoriesCompanion::insert(QStringLiteral("phones"), kTenant, QStringLiteral("Phones")));
         db().brands().insert(BrandsCompanion::insert(QStringLiteral("b1"), kTenant, QStringLiteral("Nova")));
@@ -246,12 +248,15 @@ TEST_F(SalesTabsTest, ByCustomerRowsForEachCustomerAndTheWalkInsWithWhatIsOutsta
     salesReturn({"r1", 5, 20, "c1-0000-aaaa"});
     salesReturn({"r2", 5, 500, "c1-0000-aaaa", nullptr, "w1", "cancelled"});
     salesReturn({"r3", 6, 5});
+    // Soraya bought nothing in the period and brings goods of 15 back.
+    salesReturn({"r4", 6, 15, "c4-0000-dddd"});
 
     const auto zarif = customerRow(QStringLiteral("c1-0000-aaaa"), QStringLiteral("Zarif"), 2, 25, 170, 10, 20, 120, 104, 120, 50);
     const auto bahar = customerRow(QStringLiteral("c2-0000-bbbb"), QStringLiteral("Bahar"), 1, 0, 80, 0, 0, 80, 0, 20, 60);
     const auto walkIn = customerRow(std::nullopt, kWalkIn, 1, 3, 30, 0, 5, 25, 3, 30, 0);
     const auto karim = customerRow(QStringLiteral("c3-0000-cccc"), QStringLiteral("Karim"), 1, 0, 10, 10, 0, 0, 5, 0, 0);
     EXPECT_DOUBLE_EQ(karim.margin, 0) << "net sales of 0 give no margin";
+    const auto soraya = customerRow(QStringLiteral("c4-0000-dddd"), QStringLiteral("Soraya"), 0, 0, 0, 0, 15, -15, 0, 0, 0);
 
     SalesReportFilter group;
     group.customerGroupId = QStringLiteral("g1");
@@ -266,7 +271,8 @@ TEST_F(SalesTabsTest, ByCustomerRowsForEachCustomerAndTheWalkInsWithWhatIsOutsta
     };
     const Case cases[] = {
         // Largest total first; the overpaid invoice adds nothing to Zarif's outstanding 50.
-        {"all", {}, {zarif, bahar, walkIn, karim}},
+        {"all", {}, {zarif, bahar, walkIn, karim, soraya}},
+        {"the customer who only returned", withCustomer("c4-0000-dddd"), {soraya}},
         {"group", group, {zarif}},
         {"walk-in", withCustomer("__walkin__"), {walkIn}},
         // The seller's invoice only, the customer's returns of the period in full.
@@ -339,6 +345,8 @@ TEST_F(SalesTabsTest, ByProductCountsReturnsInBaseUnitsFromTheChosenWarehouseAnd
     const auto phoneFirst = product("phone", "PH-1", "PHONE", "Phones", 2, 200, 20, 1, 90, 60);
     // Net 200: the phone sold and the one handed out in exchange at 2.
     const auto phoneSecond = product("phone", "PH-1", "PHONE", "Phones", 1, 100, 0, -1, -100, 60);
+    // Never sold in the period, it still came back: its row takes it off, as the books do.
+    const auto charger = product("chg", "CHG", "Charger", "—", 0, 0, 0, 1, 7, 0);
 
     SalesReportFilter first;
     first.warehouseId = QStringLiteral("w1");
@@ -358,16 +366,18 @@ TEST_F(SalesTabsTest, ByProductCountsReturnsInBaseUnitsFromTheChosenWarehouseAnd
         std::vector<SalesByProductRow> expected;
     };
     const Case table[] = {
-        {"all", {}, {phoneAll, cases, widgetRow}},
-        {"first warehouse", first, {phoneFirst, cases}},
+        {"all", {}, {phoneAll, cases, widgetRow, charger}},
+        {"first warehouse", first, {phoneFirst, cases, charger}},
         {"second warehouse", second, {phoneSecond, widgetRow}},
         {"category", phones, {phoneAll}},
         {"brand", nova, {phoneAll}},
         {"product", caseOnly, {cases}},
         {"returns only", later, {}},
     };
-    for (const Case& c : table)
+    for (const Case& c : table) {
         expectRows(loadSalesByProduct(db(), kTenant, c.filter), c.expected, c.name);
+        expectRows(loadSalesByProductFromRows(db(), kTenant, c.filter), c.expected, c.name);
+    }
 }
 
 TEST_F(SalesTabsTest, ByLineSharesAProductsReturnsAndCostOverItsLinesByBaseQuantity)

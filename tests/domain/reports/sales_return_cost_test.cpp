@@ -3,6 +3,7 @@
 
 #include "database/sales_day_slice_totals.h"
 #include "domain/accounting/currency_ledger.h"
+#include "domain/reports/dashboard_metrics.h"
 #include "database/sales_kept_totals.h"
 #include "database/sales_line_kept_totals.h"
 #include "domain/reports/inventory_report_queries.h"
@@ -12,6 +13,7 @@
 #include "domain/stock/product_writes.h"
 #include "domain/trade/sale_fixture.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -90,6 +92,50 @@ protected:
     {
         const ProfitLossData pl = loadStatementBook(db(), tenant, StatementPeriod{}).profitLoss([](const QString& key) { return key; });
         return {pl.totalRevenue(), pl.totalCogs()};
+    }
+
+    // The taxed cases: 500 of goods at 10 % tax that cost 220, sold on credit on 1 March, and
+    // what came back of it on 2 March, with the hand sums of the whole book.
+    struct TaxedCase {
+        const char* name;
+        std::function<void()> act;
+        double net, cost, tax, total; // what is left sold, its cost, its tax and what the customer owes
+        double returned;              // that day's returns before tax, less what exchanges handed out
+    };
+    std::vector<TaxedCase> taxedCases()
+    {
+        const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+        const auto exchange = [this, later] {
+            returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100, 10)}, {returnCostLine("p2", 1, 50, 10)},
+                                         QStringLiteral("credit_note"));
+        };
+        return {
+            {"the taxed sale alone", [] {}, 500, 220, 50, 550, 0},
+            {"one of four p1 back with its tax",
+             [this, later] {
+                 returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100, 10)}, {}, QStringLiteral("credit_note"));
+             },
+             400, 180, 40, 440, 100},
+            {"everything back",
+             [this, later] {
+                 returns().createSaleReturn(soldId, later, {returnCostLine("p1", 4, 100, 10), returnCostLine("p2", 2, 50, 10)}, {},
+                                              QStringLiteral("credit_note"));
+             },
+             0, 0, 0, 0, 500},
+            {"a return cancelled",
+             [this, later] {
+                 returns().createSaleReturn(soldId, later, {returnCostLine("p1", 2, 100, 10)}, {}, QStringLiteral("credit_note"));
+                 returns().cancelReturn(lastReturnId());
+             },
+             500, 220, 50, 550, 0},
+            {"one p1 back for one p2, both taxed", exchange, 450, 210, 45, 495, 50},
+            {"that exchange cancelled",
+             [this, exchange] {
+                 exchange();
+                 returns().cancelReturn(lastReturnId());
+             },
+             500, 220, 50, 550, 0},
+        };
     }
 
     // Each tab's totals, by the name it is known by.
@@ -226,38 +272,8 @@ TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatements
 // tax off the tax column and the total, as the tax payable and the customer's balance do.
 TEST_F(SalesReturnCostTest, EveryTabTakesAReturnOffBeforeTaxAndItsTaxOffTheTax)
 {
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-        double net, tax, total; // hand sums: 500 at 10 % tax on credit, less what came back
-    };
-    const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
-    const std::vector<Case> cases = {
-        {"the taxed sale alone", [] {}, 500, 50, 550},
-        {"one of four p1 back with its tax",
-         [&] { returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100, 10)}, {}, QStringLiteral("credit_note")); },
-         400, 40, 440},
-        {"everything back",
-         [&] {
-             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 4, 100, 10), returnCostLine("p2", 2, 50, 10)}, {},
-                                          QStringLiteral("credit_note"));
-         },
-         0, 0, 0},
-        {"a return cancelled",
-         [&] {
-             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 2, 100, 10)}, {}, QStringLiteral("credit_note"));
-             returns().cancelReturn(lastReturnId());
-         },
-         500, 50, 550},
-        {"one p1 back for one p2, both taxed",
-         [&] {
-             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100, 10)}, {returnCostLine("p2", 1, 50, 10)},
-                                          QStringLiteral("credit_note"));
-         },
-         450, 45, 495},
-    };
     saleTax = 10;
-    for (const Case& c : cases) {
+    for (const TaxedCase& c : taxedCases()) {
         SCOPED_TRACE(c.name);
         freshBusiness();
         c.act();
@@ -282,6 +298,55 @@ TEST_F(SalesReturnCostTest, EveryTabTakesAReturnOffBeforeTaxAndItsTaxOffTheTax)
             }
             EXPECT_NEAR(days, c.tax, 1e-6) << "the days' tax";
         }
+    }
+}
+
+// The dashboard on the day a taxed return comes back: its sales, returns and profits, today's,
+// the period's and each day's of its chart, read as the profit and loss and the summary do.
+TEST_F(SalesReturnCostTest, TheDashboardReadsAReturnAsTheStatementsAndTheSummaryDo)
+{
+    saleTax = 10;
+    const QDateTime now(QDate(2026, 3, 2), QTime(12, 0));
+    const auto dayOfStatements = [this](QDate date) {
+        const StatementPeriod day{QDateTime(date, QTime(0, 0)), QDateTime(date, QTime(0, 0))};
+        return loadStatementBook(db(), tenant, day).profitLoss([](const QString& key) { return key; });
+    };
+    for (const TaxedCase& c : taxedCases()) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        c.act();
+        const TabFigures books = statements();
+        ASSERT_NEAR(books.net, c.net, 1e-6) << "the profit and loss";
+        ASSERT_NEAR(books.cost, c.cost, 1e-6) << "the profit and loss";
+        QHash<QString, SalesSummaryDay> summary;
+        for (const SalesSummaryDay& day : loadSalesSummary(db(), tenant, {}).days)
+            summary.insert(day.day, day);
+
+        const DashboardMetrics m = computeDashboardMetrics(db(), tenant, std::nullopt, now);
+        EXPECT_NEAR(m.totalSales, c.net, 1e-6) << "the period's sales";
+        EXPECT_NEAR(m.grossProfit, c.net - c.cost, 1e-6) << "the period's gross profit";
+        EXPECT_NEAR(m.plGrossProfit, c.net - c.cost, 1e-6) << "the profit and loss tile";
+        const ProfitLossData today = dayOfStatements(now.date());
+        const SalesSummaryDay summaryToday = summary.value(QStringLiteral("2026-03-02"));
+        EXPECT_NEAR(m.todaySalesReturn, c.returned, 1e-6) << "today's returns";
+        EXPECT_NEAR(m.todaySalesReturn, summaryToday.returns, 1e-6) << "today's returns, as the summary";
+        EXPECT_NEAR(m.todaySales, today.totalRevenue(), 1e-6) << "today's sales, as the profit and loss of the day";
+        EXPECT_NEAR(m.todaySales, summaryToday.netSales, 1e-6) << "today's sales, as the summary";
+        EXPECT_NEAR(m.todayProfit, today.netIncome(), 1e-6) << "today's profit";
+
+        ASSERT_EQ(m.dailySeries.size(), 7u);
+        double chartSales = 0;
+        for (const DailySeriesPoint& point : m.dailySeries) {
+            SCOPED_TRACE(point.date.toString(Qt::ISODate).toStdString());
+            const ProfitLossData day = dayOfStatements(point.date.date());
+            const SalesSummaryDay shown = summary.value(point.date.date().toString(Qt::ISODate));
+            EXPECT_NEAR(point.sales, day.totalRevenue(), 1e-6);
+            EXPECT_NEAR(point.profit, day.totalRevenue() - day.totalCogs(), 1e-6);
+            EXPECT_NEAR(point.sales, shown.netSales, 1e-6);
+            EXPECT_NEAR(point.profit, shown.grossProfit, 1e-6);
+            chartSales += point.sales;
+        }
+        EXPECT_NEAR(chartSales, c.net, 1e-6) << "the chart's days hold the whole book";
     }
 }
 
@@ -324,6 +389,16 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
          },
          {{"p1", {300, 120}}, {"p2", {150, 90}}},
          {{"p1", {300, 120}}, {"p2", {150, 90}}}},
+        // p3 is on no invoice: its row holds what the exchange sold of it.
+        {"one p1 back for a p3 never sold",
+         [&] {
+             addProduct(QStringLiteral("p3"), 20.0, 60.0);
+             receive(QStringLiteral("p3"), QStringLiteral("w1"), 5, 20, 1);
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p3", 1, 60)},
+                                          QStringLiteral("credit_note"));
+         },
+         {{"p1", {300, 120}}, {"p2", {100, 60}}, {"p3", {60, 20}}},
+         {{"p1", {300, 120}}, {"p2", {100, 60}}}},
     };
     const auto expectFigures = [](const char* what, const ByKey& shown, const ByKey& wanted) {
         SCOPED_TRACE(what);
@@ -373,6 +448,30 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
             expectFigures("the summary's days", days, statements);
             expectFigures("the product tab", products, c.products);
             expectFigures("the lines", lines, c.lines);
+            // Each day alone, the day of the returns selling nothing: the product and customer
+            // rows add up as that day's profit and loss.
+            for (const QDate date : {QDate(2026, 3, 1), QDate(2026, 3, 2)}) {
+                SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+                SalesReportFilter day;
+                day.from = QDateTime(date, QTime(0, 0));
+                day.to = day.from;
+                Figures sum{0, 0};
+                for (const SalesByProductRow& row : kept ? loadSalesByProduct(db(), tenant, day) : loadSalesByProductFromRows(db(), tenant, day)) {
+                    EXPECT_NEAR(row.grossProfit, row.netSales - row.cost, 1e-6);
+                    sum.net += row.netSales, sum.cost += row.cost;
+                }
+                const Figures& books = statements[date.toString(Qt::ISODate)];
+                EXPECT_NEAR(sum.net, books.net, 1e-6) << "the product tab's net sales";
+                EXPECT_NEAR(sum.cost, books.cost, 1e-6) << "the product tab's cost";
+                Figures customers{0, 0};
+                for (const SalesByCustomerRow& row : kept ? loadSalesByCustomer(db(), tenant, day, walkIn)
+                                                          : loadSalesByCustomerFromRows(db(), tenant, day, walkIn)) {
+                    EXPECT_NEAR(row.grossProfit, row.netSales - row.cost, 1e-6);
+                    customers.net += row.netSales, customers.cost += row.cost;
+                }
+                EXPECT_NEAR(customers.net, books.net, 1e-6) << "the customer tab's net sales";
+                EXPECT_NEAR(customers.cost, books.cost, 1e-6) << "the customer tab's cost";
+            }
         }
     }
 }
