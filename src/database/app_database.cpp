@@ -858,8 +858,11 @@ void AppDatabase::createIndexes()
     // numbers; a run's detail and voucher read its lines by run.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_number ON production_entries "
                                       "(tenant_id, lower(production_number))"));
-    // The production reports walk a tenant's runs of a period newest first.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_day ON production_entries (tenant_id, entry_date)"));
+    // The production reports walk a tenant's runs of a period newest first; the run's id rides
+    // along, so a walk that only asks each run's lines by run never reads the run's row.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_production_entries_day"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_day_runs ON production_entries "
+                                      "(tenant_id, entry_date, id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_production_raw_lines_entry ON production_raw_lines (production_entry_id)"));
     // The produced lines by run and product, with the figures the production reports sum: a
@@ -874,6 +877,12 @@ void AppDatabase::createIndexes()
                                       "auto_production_output_lines (auto_production_entry_id, product_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_auto_production_raw_lines_run ON auto_production_raw_lines (auto_production_entry_id)"));
+    // The runs that made a product, of either kind: the wastage tab under a product chip asks
+    // each run of the period whether it made it without reading the run's other outputs.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_output_lines_product ON production_output_lines "
+                                      "(product_id, production_entry_id)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_output_lines_product ON "
+                                      "auto_production_output_lines (product_id, auto_production_entry_id)"));
     // The depot's items list walks its live items in name order.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));

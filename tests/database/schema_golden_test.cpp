@@ -89,6 +89,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "entry_date)",
         "index|idx_auto_production_list_number|CREATE INDEX idx_auto_production_list_number ON auto_production_entries "
         "(tenant_id, lower(production_number))",
+        "index|idx_auto_production_output_lines_product|CREATE INDEX idx_auto_production_output_lines_product ON "
+        "auto_production_output_lines (product_id, auto_production_entry_id)",
         "index|idx_auto_production_output_lines_run_product|CREATE INDEX idx_auto_production_output_lines_run_product ON "
         "auto_production_output_lines (auto_production_entry_id, product_id)",
         "index|idx_auto_production_raw_lines_run|CREATE INDEX idx_auto_production_raw_lines_run ON auto_production_raw_lines "
@@ -235,9 +237,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(product_id, warehouse_id)",
         "index|idx_product_warehouse_stock_quantity|CREATE INDEX idx_product_warehouse_stock_quantity ON product_warehouse_stock "
         "(product_id, warehouse_id, quantity)",
-        "index|idx_production_entries_day|CREATE INDEX idx_production_entries_day ON production_entries (tenant_id, entry_date)",
+        "index|idx_production_entries_day_runs|CREATE INDEX idx_production_entries_day_runs ON production_entries "
+        "(tenant_id, entry_date, id)",
         "index|idx_production_entries_number|CREATE INDEX idx_production_entries_number ON production_entries "
         "(tenant_id, lower(production_number))",
+        "index|idx_production_output_lines_product|CREATE INDEX idx_production_output_lines_product ON production_output_lines "
+        "(product_id, production_entry_id)",
         "index|idx_production_output_lines_run_sums|CREATE INDEX idx_production_output_lines_run_sums ON production_output_lines "
         "(production_entry_id, product_id, unit_factor, qty, qty_damage, total_cost, expenses, unit_cost)",
         "index|idx_production_raw_lines_entry|CREATE INDEX idx_production_raw_lines_entry ON production_raw_lines "

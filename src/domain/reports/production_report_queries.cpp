@@ -47,7 +47,6 @@ const QString kAutoRawLines = QStringLiteral(
     "l.rowid AS lrow, l.product_id AS pid, l.qty_used AS used, 0.0 AS recycled, COALESCE(l.qty_damage, 0) AS damaged, "
     "l.unit_cost AS uc, l.unit_factor AS uf FROM auto_production_raw_lines l "
     "JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
-const QString kRawLines = kManualRawLines + QStringLiteral(" UNION ALL ") + kAutoRawLines;
 
 const QString kRunTables = QStringLiteral("('production_entries','auto_production_entries')");
 
@@ -539,16 +538,79 @@ ReportSqlFilter wastageLineConditions(ReportSqlFilter filter, const ProductionRe
     return filter;
 }
 
-// A period's wastage lines: tenant, runs, product, then the line's own conditions, over kRawLines e.
+// A period's wastage lines: tenant, runs, then the line's own conditions, over the raw lines e
+// (the chosen product is asked apart: of each run by the totals, of each line by a page).
 ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionReportFilter& f)
 {
-    ReportSqlFilter filter = runConditions(tenantId, f);
-    if (f.productId)
-        filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
-                                  "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
-                                  "o.auto_production_entry_id = e.id AND o.product_id = ?))"),
-                   {SqlValue(*f.productId), SqlValue(*f.productId)});
-    return wastageLineConditions(std::move(filter), f);
+    return wastageLineConditions(runConditions(tenantId, f), f);
+}
+
+// Which runs' raw lines the tab reads under a chosen product: those that made it, or those that
+// did not (the rest of the period, taken off its whole).
+enum class ChosenProductRuns { made, notMade };
+
+// One kind's raw lines as the tab reads them, and what they bind: with a product chosen, only
+// the lines of the runs given. Each run asks its own kind's outputs along their product index,
+// before its lines are read, instead of every line asking both kinds'.
+struct RawLineSource {
+    QString sql;
+    SqlArgs args;
+};
+RawLineSource wastageLines(bool manual, const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made)
+{
+    QString sql = manual ? kManualRawLines : kAutoRawLines;
+    if (!f.productId)
+        return {sql, {}};
+    // A list made once: asked by each run before its lines are read (an EXISTS would be asked by
+    // each line).
+    sql += (runs == ChosenProductRuns::made ? QStringLiteral(" WHERE r.id IN ") : QStringLiteral(" WHERE r.id NOT IN "))
+        + (manual ? QStringLiteral("(SELECT o.production_entry_id FROM production_output_lines o INDEXED BY "
+                                   "idx_production_output_lines_product WHERE o.product_id = ?)")
+                  : QStringLiteral("(SELECT o.auto_production_entry_id FROM auto_production_output_lines o INDEXED BY "
+                                   "idx_auto_production_output_lines_product WHERE o.product_id = ?)"));
+    return {sql, {SqlValue(*f.productId)}};
+}
+RawLineSource wastageLines(const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made)
+{
+    RawLineSource lines = wastageLines(true, f, runs);
+    const RawLineSource automatic = wastageLines(false, f, runs);
+    lines.sql += QStringLiteral(" UNION ALL ") + automatic.sql;
+    lines.args.insert(lines.args.end(), automatic.args.begin(), automatic.args.end());
+    return lines;
+}
+
+// Whether the chosen product was made in at least half the period's runs, as far as its
+// produced lines in the kept day sums tell (a run that made it has at least one such line): then
+// fewer lines are read by taking the other runs' lines off the period's whole.
+bool madeInMostRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    if (!f.productId || f.runId || f.userId)
+        return false;
+    qint64 productLines = 0;
+    bool wholeDays = false;
+    sumOverPeriod(tenantId, f, [](const std::optional<DayPart>&) {}, [&](ReportSqlFilter days) {
+        wholeDays = true;
+        days.eq(QStringLiteral("k.product_key"), f.productId);
+        productLines = db.customSelect(QStringLiteral("SELECT total(k.lines) FROM ") + kProductionOutputDaySumsTable
+                                           + QStringLiteral(" k ") + days.where(),
+                                       days.variables())
+                           .scalar()
+                           .toInt();
+    });
+    if (!wholeDays || productLines == 0)
+        return false;
+    ReportSqlFilter runs;
+    runs.eq(QStringLiteral("r.tenant_id"), tenantId);
+    runs.dateRange(QStringLiteral("r.entry_date"), f.from, f.to);
+    SqlArgs args = runs.variables();
+    args.insert(args.end(), runs.variables().begin(), runs.variables().end());
+    const qint64 periodRuns = db.customSelect(QStringLiteral("SELECT (SELECT count(*) FROM production_entries r ") + runs.where()
+                                                  + QStringLiteral(") + (SELECT count(*) FROM auto_production_entries r ")
+                                                  + runs.where() + u')',
+                                              args)
+                                  .scalar()
+                                  .toInt();
+    return 2 * productLines >= periodRuns;
 }
 
 const QString kWastageFrom = QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ");
@@ -571,14 +633,18 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
         totals.recycled += row[2].toReal();
         cents += row[3].toReal();
     };
-    const auto direct = [&](const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(f, part));
+    // The lines of filter's runs (of the chosen product's, if any, as runs says), within the
+    // part of a day given (none: the filter's period).
+    const auto directOf = [&](const ProductionReportFilter& of, ChosenProductRuns runs, const std::optional<DayPart>& part) {
+        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(of, part));
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
+        RawLineSource lines = wastageLines(of, runs);
+        lines.args.insert(lines.args.end(), filter.variables().begin(), filter.variables().end());
         add(QStringLiteral("SELECT count(*), total(e.damaged / ") + kRawLineFactor + QStringLiteral("), total(e.recycled / ")
-                + kRawLineFactor + QStringLiteral("), total(round(e.damaged * e.uc * 100.0)) FROM (") + kRawLines + kWastageFrom
+                + kRawLineFactor + QStringLiteral("), total(round(e.damaged * e.uc * 100.0)) FROM (") + lines.sql + kWastageFrom
                 + filter.where(),
-            filter.variables());
+            lines.args);
     };
     // A bucket's lines share their quantities, so the rule keeps or drops it whole.
     const auto kept = [&](ReportSqlFilter days) {
@@ -592,11 +658,28 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
                 + kProductionWastageDaySumsTable + QStringLiteral(" k ") + days.where() + kWastageFrom + lines.where(),
             args);
     };
-    // The buckets know no product a run made: with one chosen, the lines answer.
-    if (f.productId)
-        direct(std::nullopt);
-    else
-        sumOverPeriod(tenantId, f, direct, kept);
+    ProductionReportFilter anyProduct = f;
+    anyProduct.productId = std::nullopt;
+    if (madeInMostRuns(db, tenantId, f)) {
+        // The period's whole as without the product, less the lines of the runs that did not make
+        // it: counts and cents are whole numbers, so the difference is exact.
+        sumOverPeriod(tenantId, anyProduct, [&](const std::optional<DayPart>& part) { directOf(anyProduct, ChosenProductRuns::made, part); },
+                      kept);
+        const ProductionWastageTotals whole = totals;
+        const double wholeCents = cents;
+        totals = {};
+        cents = 0;
+        directOf(f, ChosenProductRuns::notMade, std::nullopt);
+        totals.lines = whole.lines - totals.lines;
+        totals.actual = whole.actual - totals.actual;
+        totals.recycled = whole.recycled - totals.recycled;
+        cents = wholeCents - cents;
+    } else if (f.productId) {
+        // The buckets know no product a run made: the lines of its runs answer.
+        directOf(f, ChosenProductRuns::made, std::nullopt);
+    } else {
+        sumOverPeriod(tenantId, f, [&](const std::optional<DayPart>& part) { directOf(f, ChosenProductRuns::made, part); }, kept);
+    }
     totals.damage = totals.actual + totals.recycled;
     totals.cost = cents / 100.0;
     return totals;
@@ -605,7 +688,16 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
 std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
                                                             const ProductionReportPage& page)
 {
-    const ReportSqlFilter filter = wastageConditions(tenantId, f);
+    // A page walks the period's runs newest first and stops at its end, so a line asks whether
+    // its run made the chosen product only until the page is full.
+    ReportSqlFilter filter = wastageConditions(tenantId, f);
+    if (f.productId)
+        filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
+                                  "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
+                                  "o.auto_production_entry_id = e.id AND o.product_id = ?))"),
+                   {SqlValue(*f.productId), SqlValue(*f.productId)});
+    ProductionReportFilter anyProduct = f;
+    anyProduct.productId = std::nullopt;
     // The run's product: its first output line's, or the chosen one on a run that made it.
     const QString firstOutput = QStringLiteral(
         "CASE %1.flow WHEN 'manual' THEN (SELECT o.product_id FROM production_output_lines o WHERE o.production_entry_id = %1.id "
@@ -641,21 +733,23 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
     const QString order = sorted == sortable.end() ? own : QStringLiteral("sk") + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
     // In the tab's own order each kind of run gives at most the lines up to the page's end, walked
     // newest first along its runs' date index, so no read sorts the whole period.
-    QString source = kRawLines;
+    RawLineSource source = wastageLines(anyProduct);
     // Bound in the statement's order: the chosen product, the kinds' lines, the lines' filter, the page.
     SqlArgs bound;
     if (f.productId)
         bound.push_back(SqlValue(*f.productId));
     if (order == own) {
         const QString head = QString::number(qint64(std::max(0, page.offset)) + std::max(0, page.limit));
-        const auto arm = [&](const QString& lines) {
-            return QStringLiteral("SELECT * FROM (SELECT e.* FROM (") + lines + kWastageFrom + filter.where()
-                + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow LIMIT ") + head + u')';
-        };
-        source = arm(kManualRawLines) + QStringLiteral(" UNION ALL ") + arm(kAutoRawLines);
-        for (int kind = 0; kind < 2; ++kind)
-            bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
+        source = {};
+        for (const bool manual : {true, false}) {
+            if (!manual)
+                source.sql += QStringLiteral(" UNION ALL ");
+            source.sql += QStringLiteral("SELECT * FROM (SELECT e.* FROM (") + wastageLines(manual, anyProduct).sql + kWastageFrom
+                + filter.where() + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow LIMIT ") + head + u')';
+            source.args.insert(source.args.end(), filter.variables().begin(), filter.variables().end());
+        }
     }
+    bound.insert(bound.end(), source.args.begin(), source.args.end());
     bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
     bound = withPage(bound, page);
     const QString chosen = f.productId ? QStringLiteral("? AS chosen, ") : QStringLiteral("NULL AS chosen, ");
@@ -671,7 +765,7 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
             + QStringLiteral("p.name_en AS mname, p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, "
                              "p.unit3_id AS u3, p.unit3_factor AS f3")
             + sortColumn
-            + QStringLiteral(" FROM (") + source + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
+            + QStringLiteral(" FROM (") + source.sql + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
             + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
         bound);
     std::vector<ProductionWastageRow> rows;

@@ -695,6 +695,75 @@ TEST_F(ProductionReportQueriesTest, WastagePagesOfBothKindsFollowOneAnotherNewes
     }
 }
 
+// Under a product chip the tab shows the lines of the runs that made it, of either kind, whatever
+// else they made; a run deleted leaves its lines out. A product made in most of the period's runs
+// is summed as the period's whole less the other runs' lines, a rarer one from its runs' lines:
+// both must be the shown rows' own, in whole days and with a day cut at either end.
+TEST_F(ProductionReportQueriesTest, WastageOfAChosenProductIsTheLinesOfTheRunsThatMadeIt)
+{
+    manualRun("m1", "MP-1", at(3, 1, 10, 0), 100);
+    output(true, "m1", "bread", 1, 1, 1);
+    output(true, "m1", "cake", 1, 1, 1);  // a run making two products
+    raw(true, "m1", "flour", 100, 5, 3, 2);
+    autoRun("a1", "AP-1", at(3, 1, 15, 0), "f1", 10, 0);
+    output(false, "a1", "bread", 1, 1, 1);  // the same product made by an automatic run
+    raw(false, "a1", "sugar", 10, 2, 0, 1.5);
+    manualRun("m2", "MP-2", at(3, 2, 9, 0), 10);
+    output(true, "m2", "cake", 1, 1, 1);
+    raw(true, "m2", "sugar", 20, 0, 2, 1);
+    raw(true, "m2", "flour", 20, 4, 0, 1);
+    manualRun("m3", "MP-3", at(3, 2, 12, 0), 10);
+    output(true, "m3", "bread", 1, 1, 1);
+    raw(true, "m3", "flour", 10, 7, 0, 1);
+    manualRun("m5", "MP-5", at(3, 3, 18, 0), 10);
+    output(true, "m5", "tea", 1, 1, 1);
+    raw(true, "m5", "flour", 10, 1, 0, 3);
+    raw(true, "m5", "sugar", 10, 0, 0, 3);  // no loss: never shown
+    // Deleted: its lines stay behind but are no run's.
+    exec("DELETE FROM production_entries WHERE id = 'm3'");
+
+    struct Case {
+        const char* name;
+        const char* product;
+        std::optional<QDateTime> from, to;
+        QStringList rows;  // number, product, material and damaged quantity, newest first
+        qint64 cents;
+    };
+    const QDateTime firstDay(QDate(2026, 3, 1), QTime(0, 0));
+    const QDateTime secondDay(QDate(2026, 3, 2), QTime(0, 0));
+    const QDateTime afternoon(QDate(2026, 3, 1), QTime(12, 0));
+    const std::vector<Case> cases{
+        {"made by both kinds of run", "bread", {}, {}, {"AP-1 Bread Sugar 2", "MP-1 Bread Flour 5"}, 1300},
+        {"made beside another product", "cake", {}, {}, {"MP-2 Cake Sugar 0", "MP-2 Cake Flour 4", "MP-1 Cake Flour 5"}, 1400},
+        {"made in one run of four", "tea", {}, {}, {"MP-5 Tea Flour 1"}, 300},
+        {"in whole days", "cake", firstDay, secondDay, {"MP-2 Cake Sugar 0", "MP-2 Cake Flour 4", "MP-1 Cake Flour 5"}, 1400},
+        {"from an afternoon", "bread", afternoon, secondDay, {"AP-1 Bread Sugar 2"}, 300},
+        {"made by no run", "flour", {}, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        ProductionReportFilter filter;
+        filter.productId = QString::fromLatin1(c.product);
+        filter.from = c.from;
+        filter.to = c.to;
+        QStringList rows;
+        qint64 lines = 0, cents = 0;
+        double actual = 0, recycled = 0;
+        for (const ProductionWastageRow& row : loadProductionWastagePage(db(), kTenant, filter, {0, 50})) {
+            rows << QStringLiteral("%1 %2 %3 %4").arg(row.runNumber, row.product, row.material).arg(row.figures.actual);
+            ++lines;
+            cents += std::llround(row.figures.cost * 100);
+            actual += row.figures.actual;
+            recycled += row.figures.recycled;
+        }
+        EXPECT_EQ(rows, c.rows) << c.name;
+        const ProductionWastageTotals totals = loadProductionWastageTotals(db(), kTenant, filter);
+        EXPECT_EQ(std::pair(totals.lines, std::llround(totals.cost * 100)), std::pair(lines, cents)) << c.name;
+        EXPECT_EQ(cents, c.cents) << c.name;
+        EXPECT_NEAR(totals.actual, actual, 1e-9) << c.name;
+        EXPECT_NEAR(totals.recycled, recycled, 1e-9) << c.name;
+    }
+}
+
 // The totals read from the kept buckets for whole days and from the lines at either end, or from
 // the lines alone under a filter the buckets do not know, are the shown lines' own, after every
 // kind of change, converted by the materials' units as they stand.
