@@ -796,6 +796,13 @@ bool productionMovementsOfOneItem(const ProductionReportFilter& f)
 
 namespace {
 
+// A run's movements are read from the index of their reference: walked along the period's
+// production movements instead, the engine (without statistics) reads every one of them.
+QString movementsOfTheRun(const ProductionReportFilter& f)
+{
+    return f.runId ? QStringLiteral("INDEXED BY idx_stock_movements_reference ") : QString();
+}
+
 ReportSqlFilter movementConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& m = QStringLiteral("m"))
 {
     ReportSqlFilter filter;
@@ -842,7 +849,7 @@ ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QSt
         add(QStringLiteral("SELECT count(*), total(CASE WHEN m.qty_delta > 0 THEN m.qty_delta ELSE 0 END), "
                            "total(CASE WHEN m.qty_delta < 0 THEN -m.qty_delta ELSE 0 END), total(abs(m.qty_delta) * m.unit_cost) "
                            "FROM stock_movements m ")
-                + filter.where(),
+                + movementsOfTheRun(f) + filter.where(),
             filter.variables());
     };
     sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
@@ -887,14 +894,14 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
     ProductionReportFilter untilTheRow = f;
     untilTheRow.to = std::nullopt;
     const ReportSqlFilter upTo = movementConditions(tenantId, untilTheRow, QStringLiteral("x"));
-    const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + upTo.where()
+    const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + movementsOfTheRun(f) + upTo.where()
             + QStringLiteral(" AND x.movement_date <= pg.md AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
                                      : QStringLiteral("NULL");
     // One item's movements are read from production's own index of them, not from every sale's and
     // purchase's movement of the item (without statistics the engine takes either).
-    const QString oneItem = f.productId.has_value() != f.materialId.has_value()
-        ? QStringLiteral("INDEXED BY idx_stock_movements_production_item ")
-        : QString();
+    const QString oneItem = f.runId ? movementsOfTheRun(f)
+        : f.productId.has_value() != f.materialId.has_value() ? QStringLiteral("INDEXED BY idx_stock_movements_production_item ")
+                                                               : QString();
     // Bound in the statement's order: the balance's filter, the run numbers' tenant, the page's filter, the page.
     SqlArgs bound;
     if (balanced)

@@ -878,7 +878,10 @@ TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneIt
         ProductionReportFilter filter;
         QStringList rows;  // number, product, in, out, balance, batch, unit, creator
     };
-    ProductionReportFilter bread, both, flour, in, user, warehouse;
+    ProductionReportFilter bread, both, flour, in, user, warehouse, run, runFlour;
+    run.runId = QStringLiteral("m1");
+    runFlour.runId = QStringLiteral("m1");
+    runFlour.materialId = QStringLiteral("flour");
     bread.productId = QStringLiteral("bread");
     both.productId = QStringLiteral("bread");
     both.materialId = QStringLiteral("flour");
@@ -902,6 +905,8 @@ TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneIt
         {"in only", in, {"MP-1 Bread 4 — B-7 Piece Amina", "— Cake 1 — — Piece —"}},
         {"the user's runs", user, {"MP-1 Flour -10 — — Piece Amina", "MP-1 Bread 4 — B-7 Piece Amina", "MP-1 Loose -1 — — — Amina"}},
         {"a warehouse", warehouse, {"— Cake 1 — — Piece —"}},
+        {"a run's", run, {"MP-1 Flour -10 — — Piece Amina", "MP-1 Bread 4 — B-7 Piece Amina", "MP-1 Loose -1 — — — Amina"}},
+        {"a run's material: its balance in the run", runFlour, {"MP-1 Flour -10 -10 — Piece Amina"}},
     };
     for (const Case& c : cases) {
         QStringList rows;
