@@ -9,6 +9,7 @@
 //
 // The book is the generator's (KESTROVAN_BOOK_SIZES' first size, default 1000 invoices) with
 // one manual run posted through the production service (five materials in, five products out),
+// in the base currency and credited to the book's user,
 // then extended by copying that run 10^5 times (PRODUCTION_BENCH_RUNS): its entry, its ten lines,
 // its stock movements and its audit entries under new ids, one every 631 s over two years. The extended
 // book is kept beside the generated one and reused.
@@ -93,10 +94,19 @@ QString postTemplateRun(AppDatabase& db, const QString& tenant, const QString& n
 
 QString extendedBook(const QString& bookPath, qint64 copies)
 {
-    return extendedBookCopy(bookPath, QStringLiteral(".prodrun") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
+    return extendedBookCopy(bookPath, QStringLiteral(".prodrunu") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
         const QString tenant
             = db.customSelect(QStringLiteral("SELECT tenant_id FROM products ORDER BY rowid LIMIT 1")).scalar().toText();
         const QString from = postTemplateRun(db, tenant);
+        // Every run in the base currency and made by the book's user, as on a shop's file, so
+        // the user and currency chips keep every run.
+        db.customStatement(QStringLiteral("UPDATE production_entries SET currency_id = (SELECT id FROM currencies WHERE tenant_id = ?1 "
+                                          "AND is_base = 1 ORDER BY rowid LIMIT 1) WHERE id = ?2"),
+                           {tenant, from});
+        db.customStatement(QStringLiteral("UPDATE audit_logs SET user_id = u.id, user_name = u.name FROM (SELECT id, name FROM users "
+                                          "WHERE tenant_id = ?1 ORDER BY rowid LIMIT 1) u WHERE audit_logs.entity_table = "
+                                          "'production_entries' AND audit_logs.record_id = ?2"),
+                           {tenant, from});
         return BookCopyWriter([from](AppDatabase& db, qint64 first, qint64 end) {
             const QString copyId = QStringLiteral("printf('bpr-%08d', n.i)");
             // Two years of runs, each one older than the one before, as a shop writes them.
