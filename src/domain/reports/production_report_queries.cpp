@@ -48,6 +48,17 @@ const QString kAutoRawLines = QStringLiteral(
     "l.unit_cost AS uc, l.unit_factor AS uf FROM auto_production_raw_lines l "
     "JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
 
+// The same lines with only what the totals add, so that a walk along the runs' day index reads
+// no run's row.
+const QString kManualRawLineFigures = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.entry_date AS d, l.product_id AS pid, COALESCE(l.qty_recycle, 0) AS recycled, "
+    "COALESCE(l.qty_damage, 0) AS damaged, l.unit_cost AS uc, l.unit_factor AS uf FROM production_raw_lines l "
+    "JOIN production_entries r ON r.id = l.production_entry_id");
+const QString kAutoRawLineFigures = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.entry_date AS d, l.product_id AS pid, 0.0 AS recycled, COALESCE(l.qty_damage, 0) AS damaged, "
+    "l.unit_cost AS uc, l.unit_factor AS uf FROM auto_production_raw_lines l JOIN auto_production_entries r ON "
+    "r.id = l.auto_production_entry_id");
+
 const QString kRunTables = QStringLiteral("('production_entries','auto_production_entries')");
 
 // The user name of the run's latest create entry, of the row's run id.
@@ -556,61 +567,54 @@ struct RawLineSource {
     QString sql;
     SqlArgs args;
 };
-RawLineSource wastageLines(bool manual, const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made)
+RawLineSource wastageLines(bool manual, const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made,
+                           bool figuresOnly = false)
 {
-    QString sql = manual ? kManualRawLines : kAutoRawLines;
+    QString sql = figuresOnly ? (manual ? kManualRawLineFigures : kAutoRawLineFigures) : (manual ? kManualRawLines : kAutoRawLines);
     if (!f.productId)
         return {sql, {}};
-    // A list made once: asked by each run before its lines are read (an EXISTS would be asked by
-    // each line).
-    sql += (runs == ChosenProductRuns::made ? QStringLiteral(" WHERE r.id IN ") : QStringLiteral(" WHERE r.id NOT IN "))
-        + (manual ? QStringLiteral("(SELECT o.production_entry_id FROM production_output_lines o INDEXED BY "
-                                   "idx_production_output_lines_product WHERE o.product_id = ?)")
-                  : QStringLiteral("(SELECT o.auto_production_entry_id FROM auto_production_output_lines o INDEXED BY "
-                                   "idx_auto_production_output_lines_product WHERE o.product_id = ?)"));
+    if (runs == ChosenProductRuns::made)
+        sql += manual ? QStringLiteral(" WHERE r.id IN (SELECT o.production_entry_id FROM production_output_lines o INDEXED BY "
+                                       "idx_production_output_lines_product WHERE o.product_id = ?)")
+                      : QStringLiteral(" WHERE r.id IN (SELECT o.auto_production_entry_id FROM auto_production_output_lines o INDEXED BY "
+                                       "idx_auto_production_output_lines_product WHERE o.product_id = ?)");
+    else
+        sql += manual ? QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM production_output_lines o INDEXED BY "
+                                       "idx_production_output_lines_product WHERE o.product_id = ? AND o.production_entry_id = r.id)")
+                      : QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM auto_production_output_lines o INDEXED BY "
+                                       "idx_auto_production_output_lines_product WHERE o.product_id = ? AND "
+                                       "o.auto_production_entry_id = r.id)");
     return {sql, {SqlValue(*f.productId)}};
 }
-RawLineSource wastageLines(const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made)
+RawLineSource wastageLines(const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made, bool figuresOnly = false)
 {
-    RawLineSource lines = wastageLines(true, f, runs);
-    const RawLineSource automatic = wastageLines(false, f, runs);
+    RawLineSource lines = wastageLines(true, f, runs, figuresOnly);
+    const RawLineSource automatic = wastageLines(false, f, runs, figuresOnly);
     lines.sql += QStringLiteral(" UNION ALL ") + automatic.sql;
     lines.args.insert(lines.args.end(), automatic.args.begin(), automatic.args.end());
     return lines;
 }
 
-// Whether the chosen product was made in at least half the period's runs, as far as its
-// produced lines in the kept day sums tell (a run that made it has at least one such line): then
-// fewer lines are read by taking the other runs' lines off the period's whole.
+// Whether the chosen product is as common in the period as its most made product (at least half
+// as many produced lines, by the kept day sums): then most runs made it, and fewer lines are read
+// by taking the other runs' lines off the period's whole. Only the way of reading hangs on it;
+// both ways give the same figures.
 bool madeInMostRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
     if (!f.productId || f.runId || f.userId)
         return false;
-    qint64 productLines = 0;
-    bool wholeDays = false;
-    sumOverPeriod(tenantId, f, [](const std::optional<DayPart>&) {}, [&](ReportSqlFilter days) {
-        wholeDays = true;
-        days.eq(QStringLiteral("k.product_key"), f.productId);
-        productLines = db.customSelect(QStringLiteral("SELECT total(k.lines) FROM ") + kProductionOutputDaySumsTable
-                                           + QStringLiteral(" k ") + days.where(),
-                                       days.variables())
-                           .scalar()
-                           .toInt();
+    double chosen = 0, most = 0;
+    sumOverPeriod(tenantId, f, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT k.product_key, total(k.lines) FROM ") + kProductionOutputDaySumsTable
+                                                   + QStringLiteral(" k ") + days.where() + QStringLiteral(" GROUP BY k.product_key"),
+                                               days.variables())
+                                   .rows) {
+            most = std::max(most, row[1].toReal());
+            if (row[0].toText() == *f.productId)
+                chosen = row[1].toReal();
+        }
     });
-    if (!wholeDays || productLines == 0)
-        return false;
-    ReportSqlFilter runs;
-    runs.eq(QStringLiteral("r.tenant_id"), tenantId);
-    runs.dateRange(QStringLiteral("r.entry_date"), f.from, f.to);
-    SqlArgs args = runs.variables();
-    args.insert(args.end(), runs.variables().begin(), runs.variables().end());
-    const qint64 periodRuns = db.customSelect(QStringLiteral("SELECT (SELECT count(*) FROM production_entries r ") + runs.where()
-                                                  + QStringLiteral(") + (SELECT count(*) FROM auto_production_entries r ")
-                                                  + runs.where() + u')',
-                                              args)
-                                  .scalar()
-                                  .toInt();
-    return 2 * productLines >= periodRuns;
+    return chosen > 0 && 2 * chosen >= most;
 }
 
 const QString kWastageFrom = QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ");
@@ -639,7 +643,7 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
         ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(of, part));
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
-        RawLineSource lines = wastageLines(of, runs);
+        RawLineSource lines = wastageLines(of, runs, true);
         lines.args.insert(lines.args.end(), filter.variables().begin(), filter.variables().end());
         add(QStringLiteral("SELECT count(*), total(e.damaged / ") + kRawLineFactor + QStringLiteral("), total(e.recycled / ")
                 + kRawLineFactor + QStringLiteral("), total(round(e.damaged * e.uc * 100.0)) FROM (") + lines.sql + kWastageFrom

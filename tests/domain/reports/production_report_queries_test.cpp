@@ -696,9 +696,9 @@ TEST_F(ProductionReportQueriesTest, WastagePagesOfBothKindsFollowOneAnotherNewes
 }
 
 // Under a product chip the tab shows the lines of the runs that made it, of either kind, whatever
-// else they made; a run deleted leaves its lines out. A product made in most of the period's runs
-// is summed as the period's whole less the other runs' lines, a rarer one from its runs' lines:
-// both must be the shown rows' own, in whole days and with a day cut at either end.
+// else they made; a run deleted leaves its lines out. A product as common as the most made one
+// (bread, cake) is summed as the period's whole less the other runs' lines, a rarer one (tea) from
+// its runs' lines: both must be the shown rows' own, in whole days and with a day cut at an end.
 TEST_F(ProductionReportQueriesTest, WastageOfAChosenProductIsTheLinesOfTheRunsThatMadeIt)
 {
     manualRun("m1", "MP-1", at(3, 1, 10, 0), 100);
@@ -719,6 +719,9 @@ TEST_F(ProductionReportQueriesTest, WastageOfAChosenProductIsTheLinesOfTheRunsTh
     output(true, "m5", "tea", 1, 1, 1);
     raw(true, "m5", "flour", 10, 1, 0, 3);
     raw(true, "m5", "sugar", 10, 0, 0, 3);  // no loss: never shown
+    manualRun("m6", "MP-6", at(3, 3, 20, 0), 10);
+    output(true, "m6", "cake", 1, 1, 1);
+    raw(true, "m6", "flour", 10, 2, 0, 1);
     // Deleted: its lines stay behind but are no run's.
     exec("DELETE FROM production_entries WHERE id = 'm3'");
 
@@ -734,8 +737,9 @@ TEST_F(ProductionReportQueriesTest, WastageOfAChosenProductIsTheLinesOfTheRunsTh
     const QDateTime afternoon(QDate(2026, 3, 1), QTime(12, 0));
     const std::vector<Case> cases{
         {"made by both kinds of run", "bread", {}, {}, {"AP-1 Bread Sugar 2", "MP-1 Bread Flour 5"}, 1300},
-        {"made beside another product", "cake", {}, {}, {"MP-2 Cake Sugar 0", "MP-2 Cake Flour 4", "MP-1 Cake Flour 5"}, 1400},
-        {"made in one run of four", "tea", {}, {}, {"MP-5 Tea Flour 1"}, 300},
+        {"made beside another product", "cake", {}, {}, {"MP-6 Cake Flour 2", "MP-2 Cake Sugar 0", "MP-2 Cake Flour 4", "MP-1 Cake Flour 5"},
+         1600},
+        {"made in one run of five", "tea", {}, {}, {"MP-5 Tea Flour 1"}, 300},
         {"in whole days", "cake", firstDay, secondDay, {"MP-2 Cake Sugar 0", "MP-2 Cake Flour 4", "MP-1 Cake Flour 5"}, 1400},
         {"from an afternoon", "bread", afternoon, secondDay, {"AP-1 Bread Sugar 2"}, 300},
         {"made by no run", "flour", {}, {}, {}, 0},
