@@ -484,6 +484,10 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_time ON audit_logs (occurred_at)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
+    // The production runs each user has an entry on, for the production reports' user chip; only
+    // the runs' own entries are kept, so no other audited write pays for it.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_production_user ON audit_logs (user_id, record_id) "
+                                      "WHERE entity_table IN ('production_entries','auto_production_entries')"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
     // A shift's attendance sheet reads one day of the tenant's rows, whatever the book's size. The
     // employee, status and clock times ride along for the attendance reports, whose counts and

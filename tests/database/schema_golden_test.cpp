@@ -83,6 +83,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, shift_id, check_out_minutes, check_in_minutes, date, employee_id)",
         "index|idx_attendance_span_counts_employee|CREATE INDEX idx_attendance_span_counts_employee ON attendance_span_counts "
         "(tenant_id, employee_id, span, shift_key, present, late, absent, on_leave, n)",
+        "index|idx_audit_logs_production_user|CREATE INDEX idx_audit_logs_production_user ON audit_logs (user_id, record_id) "
+        "WHERE entity_table IN ('production_entries','auto_production_entries')",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_auto_production_list_date|CREATE INDEX idx_auto_production_list_date ON auto_production_entries (tenant_id, "

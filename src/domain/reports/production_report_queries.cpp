@@ -107,6 +107,15 @@ double unitOneCost(const std::optional<Product>& product, double unitCost, doubl
     return product ? productionUnitOneCost(*product, unitCost, unitFactor) : unitCost;
 }
 
+// The runs a user has any entry on, not only their creation: one list made along the user's
+// production entries of the audit trail, which each row then asks (an EXISTS read the trail's
+// row of every entry of every row's run).
+QString runsTheUserTouched(const QString& runId)
+{
+    return runId + QStringLiteral(" IN (SELECT a.record_id FROM audit_logs a INDEXED BY idx_audit_logs_production_user WHERE "
+                                  "a.entity_table IN ") + kRunTables + QStringLiteral(" AND a.user_id = ?)");
+}
+
 // The conditions every tab puts on its runs (their columns t, d and id under the alias): the
 // tenant, the period, the run, the user.
 ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& e = QStringLiteral("e"))
@@ -115,11 +124,8 @@ ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFil
     filter.eq(e + QStringLiteral(".t"), tenantId);
     filter.dateRange(e + QStringLiteral(".d"), f.from, f.to);
     filter.eq(e + QStringLiteral(".id"), f.runId);
-    // A run passes when the user has any entry on it, not only its creation.
     if (f.userId)
-        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
-                       + QStringLiteral(" AND a.record_id = ") + e + QStringLiteral(".id AND a.user_id = ?)"),
-                   {SqlValue(*f.userId)});
+        filter.add(runsTheUserTouched(e + QStringLiteral(".id")), {SqlValue(*f.userId)});
     return filter;
 }
 
@@ -825,9 +831,7 @@ ReportSqlFilter movementConditions(const QString& tenantId, const ProductionRepo
     else if (f.movementType == QStringLiteral("out"))
         filter.add(m + QStringLiteral(".qty_delta < 0"));
     if (f.userId)
-        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
-                       + QStringLiteral(" AND a.record_id = ") + m + QStringLiteral(".reference_id AND a.user_id = ?)"),
-                   {SqlValue(*f.userId)});
+        filter.add(runsTheUserTouched(m + QStringLiteral(".reference_id")), {SqlValue(*f.userId)});
     return filter;
 }
 
