@@ -116,23 +116,61 @@ QString runsTheUserTouched(const QString& runId)
                                   "a.entity_table IN ") + kRunTables + QStringLiteral(" AND a.user_id = ?)");
 }
 
+// The runs a user has no entry on, each asked along the same index: what a user's totals take
+// off the period's whole. A run without any entry is among them.
+QString runsTheUserDidNotTouch(const QString& runId)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM audit_logs a INDEXED BY idx_audit_logs_production_user WHERE a.entity_table IN ")
+        + kRunTables + QStringLiteral(" AND a.user_id = ? AND a.record_id = ") + runId + u')';
+}
+
+// Which runs a chosen user keeps: those the user touched, or the others (taken off the whole).
+enum class UserRuns { touched, untouched };
+
 // The conditions every tab puts on its runs (their columns t, d and id under the alias): the
 // tenant, the period, the run, the user.
-ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& e = QStringLiteral("e"))
+ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& e = QStringLiteral("e"),
+                              UserRuns users = UserRuns::touched)
 {
     ReportSqlFilter filter;
     filter.eq(e + QStringLiteral(".t"), tenantId);
     filter.dateRange(e + QStringLiteral(".d"), f.from, f.to);
     filter.eq(e + QStringLiteral(".id"), f.runId);
-    if (f.userId)
+    // The runs the user did not touch are asked inside each kind's lines (linesOfUntouchedRuns),
+    // on the run before its lines are read: the engine pushes no subquery into a union's arms.
+    if (f.userId && users == UserRuns::touched)
         filter.add(runsTheUserTouched(e + QStringLiteral(".id")), {SqlValue(*f.userId)});
     return filter;
 }
 
-ReportSqlFilter producedConditions(const QString& tenantId, const ProductionReportFilter& f, bool currency,
-                                   const QString& e = QStringLiteral("e"))
+// Statement text and what it binds.
+struct BoundSql {
+    QString sql;
+    SqlArgs args;
+};
+
+// One kind's lines (a statement over the lines l joined to their run r, without a WHERE), of the
+// runs the chosen user did not touch when users says so.
+BoundSql linesOfRuns(const QString& lines, const ProductionReportFilter& f, UserRuns users)
 {
-    ReportSqlFilter filter = runConditions(tenantId, f, e);
+    if (users == UserRuns::touched || !f.userId)
+        return {lines, {}};
+    return {lines + QStringLiteral(" WHERE ") + runsTheUserDidNotTouch(QStringLiteral("r.id")), {SqlValue(*f.userId)}};
+}
+
+BoundSql producedLinesOfRuns(const ProductionReportFilter& f, UserRuns users)
+{
+    BoundSql lines = linesOfRuns(kManualProducedLines, f, users);
+    const BoundSql automatic = linesOfRuns(kAutoProducedLines, f, users);
+    lines.sql += QStringLiteral(" UNION ALL ") + automatic.sql;
+    lines.args.insert(lines.args.end(), automatic.args.begin(), automatic.args.end());
+    return lines;
+}
+
+ReportSqlFilter producedConditions(const QString& tenantId, const ProductionReportFilter& f, bool currency,
+                                   const QString& e = QStringLiteral("e"), UserRuns users = UserRuns::touched)
+{
+    ReportSqlFilter filter = runConditions(tenantId, f, e, users);
     filter.eq(e + QStringLiteral(".relation_id"), f.relationId);
     if (currency)
         filter.eq(e + QStringLiteral(".cur"), f.currencyId);
@@ -179,6 +217,40 @@ ProductionReportFilter withoutPeriod(const ProductionReportFilter& f, const std:
     if (part)
         own.from = own.to = std::nullopt;
     return own;
+}
+
+// Whether the chosen user has entries on many of the period's runs (at least a tenth as many
+// as the period's produced lines, by the kept day sums): then fewer lines are read by taking the
+// lines of the runs the user did not touch off the period's whole. Counting stops at that many,
+// along the user's index. Only the way of reading hangs on it; both ways give the same figures.
+bool userOnManyRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    if (!f.userId || f.runId)
+        return false;
+    ProductionReportFilter anyUser = f;
+    anyUser.userId = std::nullopt;
+    qint64 lines = 0;
+    sumOverPeriod(tenantId, anyUser, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
+        lines += db.customSelect(QStringLiteral("SELECT total(k.lines) FROM ") + kProductionOutputDaySumsTable + QStringLiteral(" k ")
+                                     + days.where(),
+                                 days.variables())
+                     .scalar()
+                     .toInt();
+    });
+    const qint64 enough = std::max<qint64>(1, lines / 10);
+    const qint64 entries = db.customSelect(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM audit_logs a INDEXED BY "
+                                                         "idx_audit_logs_production_user WHERE a.entity_table IN ")
+                                               + kRunTables + QStringLiteral(" AND a.user_id = ? LIMIT ?)"),
+                                           {SqlValue(*f.userId), SqlValue(enough)})
+                               .scalar()
+                               .toInt();
+    return entries >= enough;
+}
+
+// A difference of two sums of stored quantities, without the last bits' noise of the subtraction.
+double less(double whole, double part)
+{
+    return std::round((whole - part) * 1e9) / 1e9 + 0.0;
 }
 
 SqlArgs withPage(SqlArgs args, const ProductionReportPage& page)
@@ -306,7 +378,10 @@ std::optional<double> productionMargin(double grossProfit, double salesValue)
 
 // ---- Production summary -------------------------------------------------------------------------
 
-ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+namespace {
+
+// The summary's totals of filter's runs; of those the chosen user did not touch, as users says.
+ProductionSummaryTotals summaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, UserRuns users)
 {
     ProductionSummaryTotals totals;
     // Sums per product and factor (pid, uf, lines, qty, qdmg, tc, from the grouped statement
@@ -326,14 +401,16 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
         }
     };
     const auto direct = [&](const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = producedConditions(tenantId, withoutPeriod(f, part), false);
+        ReportSqlFilter filter = producedConditions(tenantId, withoutPeriod(f, part), false, QStringLiteral("e"), users);
         filter.eq(QStringLiteral("e.pid"), f.productId);
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
+        BoundSql lines = producedLinesOfRuns(f, users);
+        lines.args.insert(lines.args.end(), filter.variables().begin(), filter.variables().end());
         add(QStringLiteral("SELECT e.pid AS pid, e.uf AS uf, count(*) AS lines, total(e.qty) AS qty, total(e.qdmg) AS qdmg, "
                            "total(e.tc) AS tc FROM (")
-                + kProducedLines + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
-            filter.variables());
+                + lines.sql + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
+            lines.args);
     };
     sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
         filter.eq(QStringLiteral("k.relation_key"), f.relationId);
@@ -344,6 +421,24 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
                 + QStringLiteral(" GROUP BY k.product_key, k.unit_factor"),
             filter.variables());
     });
+    return totals;
+}
+
+} // namespace
+
+ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    if (!userOnManyRuns(db, tenantId, f))
+        return summaryTotals(db, tenantId, f, UserRuns::touched);
+    // The period's whole as for every user, less the lines of the runs the user did not touch.
+    ProductionReportFilter anyUser = f;
+    anyUser.userId = std::nullopt;
+    ProductionSummaryTotals totals = summaryTotals(db, tenantId, anyUser, UserRuns::touched);
+    const ProductionSummaryTotals others = summaryTotals(db, tenantId, f, UserRuns::untouched);
+    totals.lines -= others.lines;
+    totals.quantity = less(totals.quantity, others.quantity);
+    totals.damage = less(totals.damage, others.damage);
+    totals.totalCost = less(totals.totalCost, others.totalCost);
     return totals;
 }
 
@@ -557,9 +652,9 @@ ReportSqlFilter wastageLineConditions(ReportSqlFilter filter, const ProductionRe
 
 // A period's wastage lines: tenant, runs, then the line's own conditions, over the raw lines e
 // (the chosen product is asked apart: of each run by the totals, of each line by a page).
-ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionReportFilter& f)
+ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionReportFilter& f, UserRuns users = UserRuns::touched)
 {
-    return wastageLineConditions(runConditions(tenantId, f), f);
+    return wastageLineConditions(runConditions(tenantId, f, QStringLiteral("e"), users), f);
 }
 
 // Which runs' raw lines the tab reads under a chosen product: those that made it, or those that
@@ -569,33 +664,36 @@ enum class ChosenProductRuns { made, notMade };
 // One kind's raw lines as the tab reads them, and what they bind: with a product chosen, only
 // the lines of the runs given. Each run asks its own kind's outputs along their product index,
 // before its lines are read, instead of every line asking both kinds'.
-struct RawLineSource {
-    QString sql;
-    SqlArgs args;
-};
-RawLineSource wastageLines(bool manual, const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made,
-                           bool figuresOnly = false)
+BoundSql wastageLines(bool manual, const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made,
+                           bool figuresOnly = false, UserRuns users = UserRuns::touched)
 {
-    QString sql = figuresOnly ? (manual ? kManualRawLineFigures : kAutoRawLineFigures) : (manual ? kManualRawLines : kAutoRawLines);
+    const BoundSql ofRuns
+        = linesOfRuns(figuresOnly ? (manual ? kManualRawLineFigures : kAutoRawLineFigures) : (manual ? kManualRawLines : kAutoRawLines), f,
+                      users);
+    QString sql = ofRuns.sql;
     if (!f.productId)
-        return {sql, {}};
+        return {sql, ofRuns.args};
+    sql += ofRuns.args.empty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
     if (runs == ChosenProductRuns::made)
-        sql += manual ? QStringLiteral(" WHERE r.id IN (SELECT o.production_entry_id FROM production_output_lines o INDEXED BY "
+        sql += manual ? QStringLiteral("r.id IN (SELECT o.production_entry_id FROM production_output_lines o INDEXED BY "
                                        "idx_production_output_lines_product WHERE o.product_id = ?)")
-                      : QStringLiteral(" WHERE r.id IN (SELECT o.auto_production_entry_id FROM auto_production_output_lines o INDEXED BY "
+                      : QStringLiteral("r.id IN (SELECT o.auto_production_entry_id FROM auto_production_output_lines o INDEXED BY "
                                        "idx_auto_production_output_lines_product WHERE o.product_id = ?)");
     else
-        sql += manual ? QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM production_output_lines o INDEXED BY "
+        sql += manual ? QStringLiteral("NOT EXISTS (SELECT 1 FROM production_output_lines o INDEXED BY "
                                        "idx_production_output_lines_product WHERE o.product_id = ? AND o.production_entry_id = r.id)")
-                      : QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM auto_production_output_lines o INDEXED BY "
+                      : QStringLiteral("NOT EXISTS (SELECT 1 FROM auto_production_output_lines o INDEXED BY "
                                        "idx_auto_production_output_lines_product WHERE o.product_id = ? AND "
                                        "o.auto_production_entry_id = r.id)");
-    return {sql, {SqlValue(*f.productId)}};
+    SqlArgs args = ofRuns.args;
+    args.push_back(SqlValue(*f.productId));
+    return {sql, args};
 }
-RawLineSource wastageLines(const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made, bool figuresOnly = false)
+BoundSql wastageLines(const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made, bool figuresOnly = false,
+                           UserRuns users = UserRuns::touched)
 {
-    RawLineSource lines = wastageLines(true, f, runs, figuresOnly);
-    const RawLineSource automatic = wastageLines(false, f, runs, figuresOnly);
+    BoundSql lines = wastageLines(true, f, runs, figuresOnly, users);
+    const BoundSql automatic = wastageLines(false, f, runs, figuresOnly, users);
     lines.sql += QStringLiteral(" UNION ALL ") + automatic.sql;
     lines.args.insert(lines.args.end(), automatic.args.begin(), automatic.args.end());
     return lines;
@@ -625,12 +723,13 @@ bool madeInMostRuns(AppDatabase& db, const QString& tenantId, const ProductionRe
 
 const QString kWastageFrom = QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ");
 
-} // namespace
-
-ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+// The wastage totals of filter's runs (of those the chosen user did not touch, as users says),
+// their cost in cents, as yet without the damage and cost.
+ProductionWastageTotals wastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, UserRuns users,
+                                      double& cents)
 {
     ProductionWastageTotals totals;
-    double cents = 0;
+    cents = 0;
     // (lines, damaged, recycled, cents) over the lines or buckets e of the statement given, each
     // quantity in its unit one; the cost is damaged × unit cost as stored, in whole cents per line.
     const auto add = [&](const QString& sql, const SqlArgs& args) {
@@ -646,10 +745,10 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
     // The lines of filter's runs (of the chosen product's, if any, as runs says), within the
     // part of a day given (none: the filter's period).
     const auto directOf = [&](const ProductionReportFilter& of, ChosenProductRuns runs, const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(of, part));
+        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(of, part), users);
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
-        RawLineSource lines = wastageLines(of, runs, true);
+        BoundSql lines = wastageLines(of, runs, true, users);
         lines.args.insert(lines.args.end(), filter.variables().begin(), filter.variables().end());
         add(QStringLiteral("SELECT count(*), total(e.damaged / ") + kRawLineFactor + QStringLiteral("), total(e.recycled / ")
                 + kRawLineFactor + QStringLiteral("), total(round(e.damaged * e.uc * 100.0)) FROM (") + lines.sql + kWastageFrom
@@ -689,6 +788,30 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
         directOf(f, ChosenProductRuns::made, std::nullopt);
     } else {
         sumOverPeriod(tenantId, f, [&](const std::optional<DayPart>& part) { directOf(f, ChosenProductRuns::made, part); }, kept);
+    }
+    return totals;
+}
+
+} // namespace
+
+ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    double cents = 0;
+    ProductionWastageTotals totals;
+    if (userOnManyRuns(db, tenantId, f)) {
+        // The period's whole as for every user, less the lines of the runs the user did not touch:
+        // counts and cents are whole numbers, so their difference is exact.
+        ProductionReportFilter anyUser = f;
+        anyUser.userId = std::nullopt;
+        totals = wastageTotals(db, tenantId, anyUser, UserRuns::touched, cents);
+        double otherCents = 0;
+        const ProductionWastageTotals others = wastageTotals(db, tenantId, f, UserRuns::untouched, otherCents);
+        totals.lines -= others.lines;
+        totals.actual = less(totals.actual, others.actual);
+        totals.recycled = less(totals.recycled, others.recycled);
+        cents -= otherCents;
+    } else {
+        totals = wastageTotals(db, tenantId, f, UserRuns::touched, cents);
     }
     totals.damage = totals.actual + totals.recycled;
     totals.cost = cents / 100.0;
@@ -743,7 +866,7 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
     const QString order = sorted == sortable.end() ? own : QStringLiteral("sk") + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
     // In the tab's own order each kind of run gives at most the lines up to the page's end, walked
     // newest first along its runs' date index, so no read sorts the whole period.
-    RawLineSource source = wastageLines(anyProduct);
+    BoundSql source = wastageLines(anyProduct);
     // Bound in the statement's order: the chosen product, the kinds' lines, the lines' filter, the page.
     SqlArgs bound;
     if (f.productId)
