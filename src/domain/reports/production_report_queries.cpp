@@ -116,16 +116,38 @@ QString runsTheUserTouched(const QString& runId)
                                   "a.entity_table IN ") + kRunTables + QStringLiteral(" AND a.user_id = ?)");
 }
 
-// The runs a user has no entry on, each asked along the same index: what a user's totals take
-// off the period's whole. A run without any entry is among them.
-QString runsTheUserDidNotTouch(const QString& runId)
+// Whether the user has an entry on the run, asked of that run alone along the same index: a page
+// of a user on many runs is full after a few asks, and a user's totals take the runs without
+// one (among them every run without any entry) off the period's whole.
+QString theUserHasAnEntryOn(const QString& runId)
 {
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM audit_logs a INDEXED BY idx_audit_logs_production_user WHERE a.entity_table IN ")
+    return QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a INDEXED BY idx_audit_logs_production_user WHERE a.entity_table IN ")
         + kRunTables + QStringLiteral(" AND a.user_id = ? AND a.record_id = ") + runId + u')';
 }
+QString runsTheUserDidNotTouch(const QString& runId)
+{
+    return QStringLiteral("NOT ") + theUserHasAnEntryOn(runId);
+}
 
-// Which runs a chosen user keeps: those the user touched, or the others (taken off the whole).
-enum class UserRuns { touched, untouched };
+// Which runs a chosen user keeps: those the user touched (from the one list, or asked run by
+// run), or the others (taken off the whole).
+enum class UserRuns { touched, touchedAskedEach, untouched };
+
+QString runsTheUserTouched(const QString& runId, UserRuns users)
+{
+    return users == UserRuns::touchedAskedEach ? theUserHasAnEntryOn(runId) : runsTheUserTouched(runId);
+}
+
+// Lines read newest first along their runs' day index: asked run by run, the user's runs give the
+// engine no list to plan by, and it would walk the runs' numbers instead.
+QString alongTheRunsDays(QString lines)
+{
+    return lines
+        .replace(QStringLiteral("JOIN production_entries r ON"),
+                 QStringLiteral("JOIN production_entries r INDEXED BY idx_production_entries_day_runs ON"))
+        .replace(QStringLiteral("JOIN auto_production_entries r ON"),
+                 QStringLiteral("JOIN auto_production_entries r INDEXED BY idx_auto_production_list_date ON"));
+}
 
 // The conditions every tab puts on its runs (their columns t, d and id under the alias): the
 // tenant, the period, the run, the user.
@@ -136,10 +158,10 @@ ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFil
     filter.eq(e + QStringLiteral(".t"), tenantId);
     filter.dateRange(e + QStringLiteral(".d"), f.from, f.to);
     filter.eq(e + QStringLiteral(".id"), f.runId);
-    // The runs the user did not touch are asked inside each kind's lines (linesOfUntouchedRuns),
-    // on the run before its lines are read: the engine pushes no subquery into a union's arms.
-    if (f.userId && users == UserRuns::touched)
-        filter.add(runsTheUserTouched(e + QStringLiteral(".id")), {SqlValue(*f.userId)});
+    // The runs the user did not touch are asked inside each kind's lines (linesOfRuns), on the
+    // run before its lines are read: the engine pushes no subquery into a union's arms.
+    if (f.userId && users != UserRuns::untouched)
+        filter.add(runsTheUserTouched(e + QStringLiteral(".id"), users), {SqlValue(*f.userId)});
     return filter;
 }
 
@@ -153,7 +175,7 @@ struct BoundSql {
 // runs the chosen user did not touch when users says so.
 BoundSql linesOfRuns(const QString& lines, const ProductionReportFilter& f, UserRuns users)
 {
-    if (users == UserRuns::touched || !f.userId)
+    if (users != UserRuns::untouched || !f.userId)
         return {lines, {}};
     return {lines + QStringLiteral(" WHERE ") + runsTheUserDidNotTouch(QStringLiteral("r.id")), {SqlValue(*f.userId)}};
 }
@@ -247,6 +269,14 @@ bool userOnManyRuns(AppDatabase& db, const QString& tenantId, const ProductionRe
     return entries >= enough;
 }
 
+// How a page in the tab's own order keeps the chosen user's runs: asked run by run when the user
+// is on many of them, so the page is full after a few asks, else from the one list of the
+// user's runs (as a page in another order, which reads every line of the period).
+UserRuns pageUserRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, bool ownOrder)
+{
+    return ownOrder && userOnManyRuns(db, tenantId, f) ? UserRuns::touchedAskedEach : UserRuns::touched;
+}
+
 // A difference of two sums of stored quantities, without the last bits' noise of the subtraction.
 double less(double whole, double part)
 {
@@ -275,7 +305,7 @@ QString pageOrder(const ProductionReportPage& page, const std::map<QString, QStr
 // the filter itself. In the tab's own order each kind of run gives at most the lines up to the
 // page's end, walked newest first along its runs' date index, so no read sorts the whole period.
 std::pair<QString, SqlArgs> producedPageSource(const ReportSqlFilter& filter, const ProductionReportPage& page, bool ownOrder,
-                                               const QString& own)
+                                               const QString& own, UserRuns users = UserRuns::touched)
 {
     QString source = kProducedLines;
     SqlArgs args;
@@ -285,7 +315,9 @@ std::pair<QString, SqlArgs> producedPageSource(const ReportSqlFilter& filter, co
             return QStringLiteral("SELECT * FROM (SELECT * FROM (") + lines + QStringLiteral(") e ") + filter.where()
                 + QStringLiteral(" ORDER BY ") + own + QStringLiteral(" LIMIT ") + head + u')';
         };
-        source = arm(kManualProducedLines) + QStringLiteral(" UNION ALL ") + arm(kAutoProducedLines);
+        const bool alongDays = users == UserRuns::touchedAskedEach;
+        source = arm(alongDays ? alongTheRunsDays(kManualProducedLines) : kManualProducedLines) + QStringLiteral(" UNION ALL ")
+            + arm(alongDays ? alongTheRunsDays(kAutoProducedLines) : kAutoProducedLines);
         args = filter.variables();
         for (const SqlValue& value : filter.variables())
             args.push_back(value);
@@ -445,8 +477,6 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
 std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
                                                              const ProductionReportPage& page)
 {
-    ReportSqlFilter filter = producedConditions(tenantId, f, false);
-    filter.eq(QStringLiteral("e.pid"), f.productId);
     const QString own = QStringLiteral("d DESC, no DESC, id, lrow");
     const std::map<QString, QString> sortable{{QStringLiteral("date"), QStringLiteral("d")},
                                               {QStringLiteral("productionNo"), QStringLiteral("lower(no)")},
@@ -454,7 +484,10 @@ std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, co
                                               {QStringLiteral("formulaBom"), QStringLiteral("lower(COALESCE(rname, '—'))")},
                                               {QStringLiteral("totalCost"), QStringLiteral("tc")}};
     const QString order = pageOrder(page, sortable, own);
-    auto [source, args] = producedPageSource(filter, page, order == own, own);
+    const UserRuns users = pageUserRuns(db, tenantId, f, order == own);
+    ReportSqlFilter filter = producedConditions(tenantId, f, false, QStringLiteral("e"), users);
+    filter.eq(QStringLiteral("e.pid"), f.productId);
+    auto [source, args] = producedPageSource(filter, page, order == own, own, users);
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT pg.d, pg.no, pg.pname, pg.rname, pg.qty, pg.qdmg, pg.uc, pg.tc, pg.uf, pg.p_id, pg.u1, pg.u2, pg.f2, "
                        "pg.u3, pg.f3, ")
@@ -823,7 +856,8 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
 {
     // A page walks the period's runs newest first and stops at its end, so a line asks whether
     // its run made the chosen product only until the page is full.
-    ReportSqlFilter filter = wastageConditions(tenantId, f);
+    const UserRuns users = pageUserRuns(db, tenantId, f, !page.sortKey);
+    ReportSqlFilter filter = wastageConditions(tenantId, f, users);
     if (f.productId)
         filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
                                   "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
@@ -877,7 +911,9 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
         for (const bool manual : {true, false}) {
             if (!manual)
                 source.sql += QStringLiteral(" UNION ALL ");
-            source.sql += QStringLiteral("SELECT * FROM (SELECT e.* FROM (") + wastageLines(manual, anyProduct).sql + kWastageFrom
+            const QString lines = wastageLines(manual, anyProduct).sql;
+            source.sql += QStringLiteral("SELECT * FROM (SELECT e.* FROM (")
+                + (users == UserRuns::touchedAskedEach ? alongTheRunsDays(lines) : lines) + kWastageFrom
                 + filter.where() + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow LIMIT ") + head + u')';
             source.args.insert(source.args.end(), filter.variables().begin(), filter.variables().end());
         }
