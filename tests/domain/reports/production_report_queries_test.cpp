@@ -1063,6 +1063,8 @@ TEST_F(ProductionReportQueriesTest, TheUserChipKeepsTheRunsTheUserTouchedOnEvery
         {"with a product", user("u2", QStringLiteral("cake")), {"MP-2 Cake"}, {1, 1000000, 2000}, {1, 0, 2000000, 0}, {0, 0, 0, 0}},
         {"from a day on", user("u1", std::nullopt, QDateTime(QDate(2026, 3, 2), QTime(0, 0))), {"AP-1 Bread"}, {1, 2000000, 10000},
          {1, 2000000, 0, 300}, {2, 0, 20000000, 3500}},
+        {"from the middle of a day", user("u1", std::nullopt, QDateTime(QDate(2026, 3, 2), QTime(9, 30))), {"AP-1 Bread"},
+         {1, 2000000, 10000}, {1, 2000000, 0, 300}, {2, 0, 20000000, 3500}},
         {"a user on one run among many lines", user("u3"), QStringList(20, QStringLiteral("MP-5 Tea")), {20, 20000000, 2000},
          {0, 0, 0, 0}, {0, 0, 0, 0}},
         {"a user on no run", user("nobody"), {}, {0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
