@@ -3,8 +3,13 @@
 // without a product chip, cold: a new connection with the book's file evicted from the system's
 // cache. Plans are made without statistics, as on a user's file. Each figure carries the load.
 //
+// Each tab is also read under each of its own chips alone (product, material, formula, run, user,
+// currency, warehouse, batch and the two kinds' choices), the chip's value taken from the book; a
+// chip the book holds no value for is skipped.
+//
 // The book is the generator's (KESTROVAN_BOOK_SIZES' first size, default 1000 invoices) with
 // one manual run posted through the production service (five materials in, five products out),
+// in the base currency and credited to the book's user,
 // then extended by copying that run 10^5 times (PRODUCTION_BENCH_RUNS): its entry, its ten lines,
 // its stock movements and its audit entries under new ids, one every 631 s over two years. The extended
 // book is kept beside the generated one and reused.
@@ -36,7 +41,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -87,10 +94,19 @@ QString postTemplateRun(AppDatabase& db, const QString& tenant, const QString& n
 
 QString extendedBook(const QString& bookPath, qint64 copies)
 {
-    return extendedBookCopy(bookPath, QStringLiteral(".prodrun") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
+    return extendedBookCopy(bookPath, QStringLiteral(".prodrunu") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
         const QString tenant
             = db.customSelect(QStringLiteral("SELECT tenant_id FROM products ORDER BY rowid LIMIT 1")).scalar().toText();
         const QString from = postTemplateRun(db, tenant);
+        // Every run in the base currency and made by the book's user, as on a shop's file, so
+        // the user and currency chips keep every run.
+        db.customStatement(QStringLiteral("UPDATE production_entries SET currency_id = (SELECT id FROM currencies WHERE tenant_id = ?1 "
+                                          "AND is_base = 1 ORDER BY rowid LIMIT 1) WHERE id = ?2"),
+                           {tenant, from});
+        db.customStatement(QStringLiteral("UPDATE audit_logs SET user_id = u.id, user_name = u.name FROM (SELECT id, name FROM users "
+                                          "WHERE tenant_id = ?1 ORDER BY rowid LIMIT 1) u WHERE audit_logs.entity_table = "
+                                          "'production_entries' AND audit_logs.record_id = ?2"),
+                           {tenant, from});
         return BookCopyWriter([from](AppDatabase& db, qint64 first, qint64 end) {
             const QString copyId = QStringLiteral("printf('bpr-%08d', n.i)");
             // Two years of runs, each one older than the one before, as a shop writes them.
@@ -209,7 +225,38 @@ private:
     std::vector<std::pair<std::string, sqlite3_int64>> m_ran;
 };
 
-void firstPage(benchmark::State& state, int tab, bool chip)
+// A value of the chip taken from the book, as a user would pick it; none when the book holds none.
+std::optional<QString> chipValue(ProductionBook& b, const QString& chip)
+{
+    static const std::map<QString, QString> fixed{{QStringLiteral("wastageType"), QStringLiteral("damaged")},
+                                                  {QStringLiteral("movementType"), QStringLiteral("out")}};
+    if (const auto found = fixed.find(chip); found != fixed.end())
+        return found->second;
+    if (chip == QStringLiteral("product"))
+        return b.product;
+    // A run of the middle of the period, not the newest, so a walk newest first does not meet it at once.
+    static const std::map<QString, QString> read{
+        {QStringLiteral("material"), QStringLiteral("SELECT product_id FROM production_raw_lines ORDER BY rowid LIMIT 1")},
+        {QStringLiteral("formula"), QStringLiteral("SELECT relation_id FROM auto_production_entries ORDER BY rowid LIMIT 1")},
+        {QStringLiteral("run"), QStringLiteral("SELECT id FROM production_entries WHERE id = 'bpr-00025000'")},
+        {QStringLiteral("user"), QStringLiteral("SELECT user_id FROM audit_logs WHERE entity_table = 'production_entries' AND "
+                                                "user_id IS NOT NULL AND user_id <> '' ORDER BY rowid LIMIT 1")},
+        {QStringLiteral("currency"), QStringLiteral("SELECT currency_id FROM production_entries WHERE currency_id IS NOT NULL "
+                                                    "ORDER BY rowid LIMIT 1")},
+        {QStringLiteral("warehouse"), QStringLiteral("SELECT warehouse_id FROM stock_movements WHERE reference_type LIKE "
+                                                     "'production%' ORDER BY rowid LIMIT 1")},
+        {QStringLiteral("batch"), QStringLiteral("SELECT batch_number FROM production_output_lines WHERE batch_number IS NOT NULL "
+                                                 "AND batch_number <> '' ORDER BY rowid LIMIT 1")}};
+    const auto sql = read.find(chip);
+    if (sql == read.end())
+        return std::nullopt;
+    const SqlResult result = b.opened.db->customSelect(sql->second);
+    if (result.rows.empty() || result.rows.front()[0].isNull())
+        return std::nullopt;
+    return result.rows.front()[0].toText();
+}
+
+void firstPage(benchmark::State& state, int tab, const QString& chip)
 {
     ProductionBook& b = book();
     const ReportTabSpec spec = productionReportTabs().at(tab);
@@ -218,8 +265,14 @@ void firstPage(benchmark::State& state, int tab, bool chip)
     params.tr = [](const QString& key) { return key; };
     params.to = QDateTime::currentDateTime();
     params.from = params.to->addDays(-365);
-    if (chip)
-        params.choices.insert(QStringLiteral("product"), b.product);
+    if (!chip.isEmpty()) {
+        const std::optional<QString> value = chipValue(b, chip);
+        if (!value) {
+            state.SkipWithError("the book holds no value for this chip");
+            return;
+        }
+        params.choices.insert(chip, *value);
+    }
     qint64 rows = 0;
     double cpu = 0;
     for (auto _ : state) {
@@ -260,13 +313,20 @@ void postManualRun(benchmark::State& state)
 void registerAll()
 {
     const char* names[] = {"summary", "cost_profit", "wastage", "stock_movement"};
-    for (int tab = 0; tab < 4; ++tab)
-        for (bool chip : {false, true})
-            benchmark::RegisterBenchmark((std::string("production/") + names[tab] + (chip ? "/product" : "/all")).c_str(),
+    const QList<ReportTabSpec> tabs = productionReportTabs();
+    for (int tab = 0; tab < 4; ++tab) {
+        // No chip, then each of the tab's chips alone, the product first.
+        QStringList chips{QString(), QStringLiteral("product")};
+        for (const ReportFilterSpec& filter : tabs.at(tab).filters)
+            if (!chips.contains(filter.id))
+                chips << filter.id;
+        for (const QString& chip : chips)
+            benchmark::RegisterBenchmark((std::string("production/") + names[tab] + '/' + (chip.isEmpty() ? std::string("all") : chip.toStdString())).c_str(),
                                          [tab, chip](benchmark::State& state) { firstPage(state, tab, chip); })
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
+    }
     // After the reads: it adds runs to the book they read.
     benchmark::RegisterBenchmark("production/post_manual_run", postManualRun)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }

@@ -484,6 +484,10 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_time ON audit_logs (occurred_at)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
+    // The production runs each user has an entry on, for the production reports' user chip; only
+    // the runs' own entries are kept, so no other audited write pays for it.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_production_user ON audit_logs (user_id, record_id) "
+                                      "WHERE entity_table IN ('production_entries','auto_production_entries')"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
     // A shift's attendance sheet reads one day of the tenant's rows, whatever the book's size. The
     // employee, status and clock times ride along for the attendance reports, whose counts and
@@ -868,8 +872,11 @@ void AppDatabase::createIndexes()
     // numbers; a run's detail and voucher read its lines by run.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_number ON production_entries "
                                       "(tenant_id, lower(production_number))"));
-    // The production reports walk a tenant's runs of a period newest first.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_day ON production_entries (tenant_id, entry_date)"));
+    // The production reports walk a tenant's runs of a period newest first; the run's id rides
+    // along, so a walk that only asks each run's lines by run never reads the run's row.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_production_entries_day"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_day_runs ON production_entries "
+                                      "(tenant_id, entry_date, id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_production_raw_lines_entry ON production_raw_lines (production_entry_id)"));
     // The produced lines by run and product, with the figures the production reports sum: a
@@ -884,6 +891,12 @@ void AppDatabase::createIndexes()
                                       "auto_production_output_lines (auto_production_entry_id, product_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_auto_production_raw_lines_run ON auto_production_raw_lines (auto_production_entry_id)"));
+    // The runs that made a product, of either kind: the wastage tab under a product chip asks
+    // each run of the period whether it made it without reading the run's other outputs.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_output_lines_product ON production_output_lines "
+                                      "(product_id, production_entry_id)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_output_lines_product ON "
+                                      "auto_production_output_lines (product_id, auto_production_entry_id)"));
     // The depot's items list walks its live items in name order.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));

@@ -84,12 +84,16 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, shift_id, check_out_minutes, check_in_minutes, date, employee_id)",
         "index|idx_attendance_span_counts_employee|CREATE INDEX idx_attendance_span_counts_employee ON attendance_span_counts "
         "(tenant_id, employee_id, span, shift_key, present, late, absent, on_leave, n)",
+        "index|idx_audit_logs_production_user|CREATE INDEX idx_audit_logs_production_user ON audit_logs (user_id, record_id) "
+        "WHERE entity_table IN ('production_entries','auto_production_entries')",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_auto_production_list_date|CREATE INDEX idx_auto_production_list_date ON auto_production_entries (tenant_id, "
         "entry_date)",
         "index|idx_auto_production_list_number|CREATE INDEX idx_auto_production_list_number ON auto_production_entries "
         "(tenant_id, lower(production_number))",
+        "index|idx_auto_production_output_lines_product|CREATE INDEX idx_auto_production_output_lines_product ON "
+        "auto_production_output_lines (product_id, auto_production_entry_id)",
         "index|idx_auto_production_output_lines_run_product|CREATE INDEX idx_auto_production_output_lines_run_product ON "
         "auto_production_output_lines (auto_production_entry_id, product_id)",
         "index|idx_auto_production_raw_lines_run|CREATE INDEX idx_auto_production_raw_lines_run ON auto_production_raw_lines "
@@ -236,9 +240,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(product_id, warehouse_id)",
         "index|idx_product_warehouse_stock_quantity|CREATE INDEX idx_product_warehouse_stock_quantity ON product_warehouse_stock "
         "(product_id, warehouse_id, quantity)",
-        "index|idx_production_entries_day|CREATE INDEX idx_production_entries_day ON production_entries (tenant_id, entry_date)",
+        "index|idx_production_entries_day_runs|CREATE INDEX idx_production_entries_day_runs ON production_entries "
+        "(tenant_id, entry_date, id)",
         "index|idx_production_entries_number|CREATE INDEX idx_production_entries_number ON production_entries "
         "(tenant_id, lower(production_number))",
+        "index|idx_production_output_lines_product|CREATE INDEX idx_production_output_lines_product ON production_output_lines "
+        "(product_id, production_entry_id)",
         "index|idx_production_output_lines_run_sums|CREATE INDEX idx_production_output_lines_run_sums ON production_output_lines "
         "(production_entry_id, product_id, unit_factor, qty, qty_damage, total_cost, expenses, unit_cost)",
         "index|idx_production_raw_lines_entry|CREATE INDEX idx_production_raw_lines_entry ON production_raw_lines "

@@ -47,7 +47,17 @@ const QString kAutoRawLines = QStringLiteral(
     "l.rowid AS lrow, l.product_id AS pid, l.qty_used AS used, 0.0 AS recycled, COALESCE(l.qty_damage, 0) AS damaged, "
     "l.unit_cost AS uc, l.unit_factor AS uf FROM auto_production_raw_lines l "
     "JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
-const QString kRawLines = kManualRawLines + QStringLiteral(" UNION ALL ") + kAutoRawLines;
+
+// The same lines with only what the totals add, so that a walk along the runs' day index reads
+// no run's row.
+const QString kManualRawLineFigures = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.entry_date AS d, l.product_id AS pid, COALESCE(l.qty_recycle, 0) AS recycled, "
+    "COALESCE(l.qty_damage, 0) AS damaged, l.unit_cost AS uc, l.unit_factor AS uf FROM production_raw_lines l "
+    "JOIN production_entries r ON r.id = l.production_entry_id");
+const QString kAutoRawLineFigures = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.entry_date AS d, l.product_id AS pid, 0.0 AS recycled, COALESCE(l.qty_damage, 0) AS damaged, "
+    "l.unit_cost AS uc, l.unit_factor AS uf FROM auto_production_raw_lines l JOIN auto_production_entries r ON "
+    "r.id = l.auto_production_entry_id");
 
 const QString kRunTables = QStringLiteral("('production_entries','auto_production_entries')");
 
@@ -97,26 +107,92 @@ double unitOneCost(const std::optional<Product>& product, double unitCost, doubl
     return product ? productionUnitOneCost(*product, unitCost, unitFactor) : unitCost;
 }
 
+// The runs a user has any entry on, not only their creation: one list made along the user's
+// production entries of the audit trail, which each row then asks (an EXISTS read the trail's
+// row of every entry of every row's run).
+QString runsTheUserTouched(const QString& runId)
+{
+    return runId + QStringLiteral(" IN (SELECT a.record_id FROM audit_logs a INDEXED BY idx_audit_logs_production_user WHERE "
+                                  "a.entity_table IN ") + kRunTables + QStringLiteral(" AND a.user_id = ?)");
+}
+
+// Whether the user has an entry on the run, asked of that run alone along the same index: a page
+// of a user on many runs is full after a few asks, and a user's totals take the runs without
+// one (among them every run without any entry) off the period's whole.
+QString theUserHasAnEntryOn(const QString& runId)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a INDEXED BY idx_audit_logs_production_user WHERE a.entity_table IN ")
+        + kRunTables + QStringLiteral(" AND a.user_id = ? AND a.record_id = ") + runId + u')';
+}
+QString runsTheUserDidNotTouch(const QString& runId)
+{
+    return QStringLiteral("NOT ") + theUserHasAnEntryOn(runId);
+}
+
+// Which runs a chosen user keeps: those the user touched (from the one list, or asked run by
+// run), or the others (taken off the whole).
+enum class UserRuns { touched, touchedAskedEach, untouched };
+
+QString runsTheUserTouched(const QString& runId, UserRuns users)
+{
+    return users == UserRuns::touchedAskedEach ? theUserHasAnEntryOn(runId) : runsTheUserTouched(runId);
+}
+
+// Lines read newest first along their runs' day index: asked run by run, the user's runs give the
+// engine no list to plan by, and it would walk the runs' numbers instead.
+QString alongTheRunsDays(QString lines)
+{
+    return lines
+        .replace(QStringLiteral("JOIN production_entries r ON"),
+                 QStringLiteral("JOIN production_entries r INDEXED BY idx_production_entries_day_runs ON"))
+        .replace(QStringLiteral("JOIN auto_production_entries r ON"),
+                 QStringLiteral("JOIN auto_production_entries r INDEXED BY idx_auto_production_list_date ON"));
+}
+
 // The conditions every tab puts on its runs (their columns t, d and id under the alias): the
 // tenant, the period, the run, the user.
-ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& e = QStringLiteral("e"))
+ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& e = QStringLiteral("e"),
+                              UserRuns users = UserRuns::touched)
 {
     ReportSqlFilter filter;
     filter.eq(e + QStringLiteral(".t"), tenantId);
     filter.dateRange(e + QStringLiteral(".d"), f.from, f.to);
     filter.eq(e + QStringLiteral(".id"), f.runId);
-    // A run passes when the user has any entry on it, not only its creation.
-    if (f.userId)
-        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
-                       + QStringLiteral(" AND a.record_id = ") + e + QStringLiteral(".id AND a.user_id = ?)"),
-                   {SqlValue(*f.userId)});
+    // The runs the user did not touch are asked inside each kind's lines (linesOfRuns), on the
+    // run before its lines are read: the engine pushes no subquery into a union's arms.
+    if (f.userId && users != UserRuns::untouched)
+        filter.add(runsTheUserTouched(e + QStringLiteral(".id"), users), {SqlValue(*f.userId)});
     return filter;
 }
 
-ReportSqlFilter producedConditions(const QString& tenantId, const ProductionReportFilter& f, bool currency,
-                                   const QString& e = QStringLiteral("e"))
+// Statement text and what it binds.
+struct BoundSql {
+    QString sql;
+    SqlArgs args;
+};
+
+// One kind's lines (a statement over the lines l joined to their run r, without a WHERE), of the
+// runs the chosen user did not touch when users says so.
+BoundSql linesOfRuns(const QString& lines, const ProductionReportFilter& f, UserRuns users)
 {
-    ReportSqlFilter filter = runConditions(tenantId, f, e);
+    if (users != UserRuns::untouched || !f.userId)
+        return {lines, {}};
+    return {lines + QStringLiteral(" WHERE ") + runsTheUserDidNotTouch(QStringLiteral("r.id")), {SqlValue(*f.userId)}};
+}
+
+BoundSql producedLinesOfRuns(const ProductionReportFilter& f, UserRuns users)
+{
+    BoundSql lines = linesOfRuns(kManualProducedLines, f, users);
+    const BoundSql automatic = linesOfRuns(kAutoProducedLines, f, users);
+    lines.sql += QStringLiteral(" UNION ALL ") + automatic.sql;
+    lines.args.insert(lines.args.end(), automatic.args.begin(), automatic.args.end());
+    return lines;
+}
+
+ReportSqlFilter producedConditions(const QString& tenantId, const ProductionReportFilter& f, bool currency,
+                                   const QString& e = QStringLiteral("e"), UserRuns users = UserRuns::touched)
+{
+    ReportSqlFilter filter = runConditions(tenantId, f, e, users);
     filter.eq(e + QStringLiteral(".relation_id"), f.relationId);
     if (currency)
         filter.eq(e + QStringLiteral(".cur"), f.currencyId);
@@ -165,6 +241,48 @@ ProductionReportFilter withoutPeriod(const ProductionReportFilter& f, const std:
     return own;
 }
 
+// Whether the chosen user has entries on many of the period's runs (at least a tenth as many
+// as the period's produced lines, by the kept day sums): then fewer lines are read by taking the
+// lines of the runs the user did not touch off the period's whole. Counting stops at that many,
+// along the user's index. Only the way of reading hangs on it; both ways give the same figures.
+bool userOnManyRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    if (!f.userId || f.runId)
+        return false;
+    ProductionReportFilter anyUser = f;
+    anyUser.userId = std::nullopt;
+    qint64 lines = 0;
+    sumOverPeriod(tenantId, anyUser, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
+        lines += db.customSelect(QStringLiteral("SELECT total(k.lines) FROM ") + kProductionOutputDaySumsTable + QStringLiteral(" k ")
+                                     + days.where(),
+                                 days.variables())
+                     .scalar()
+                     .toInt();
+    });
+    const qint64 enough = std::max<qint64>(1, lines / 10);
+    const qint64 entries = db.customSelect(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM audit_logs a INDEXED BY "
+                                                         "idx_audit_logs_production_user WHERE a.entity_table IN ")
+                                               + kRunTables + QStringLiteral(" AND a.user_id = ? LIMIT ?)"),
+                                           {SqlValue(*f.userId), SqlValue(enough)})
+                               .scalar()
+                               .toInt();
+    return entries >= enough;
+}
+
+// How a page in the tab's own order keeps the chosen user's runs: asked run by run when the user
+// is on many of them, so the page is full after a few asks, else from the one list of the
+// user's runs (as a page in another order, which reads every line of the period).
+UserRuns pageUserRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, bool ownOrder)
+{
+    return ownOrder && userOnManyRuns(db, tenantId, f) ? UserRuns::touchedAskedEach : UserRuns::touched;
+}
+
+// A difference of two sums of stored quantities, without the last bits' noise of the subtraction.
+double less(double whole, double part)
+{
+    return std::round((whole - part) * 1e9) / 1e9 + 0.0;
+}
+
 SqlArgs withPage(SqlArgs args, const ProductionReportPage& page)
 {
     args.push_back(SqlValue(qint64(std::max(0, page.limit))));
@@ -187,7 +305,7 @@ QString pageOrder(const ProductionReportPage& page, const std::map<QString, QStr
 // the filter itself. In the tab's own order each kind of run gives at most the lines up to the
 // page's end, walked newest first along its runs' date index, so no read sorts the whole period.
 std::pair<QString, SqlArgs> producedPageSource(const ReportSqlFilter& filter, const ProductionReportPage& page, bool ownOrder,
-                                               const QString& own)
+                                               const QString& own, UserRuns users = UserRuns::touched)
 {
     QString source = kProducedLines;
     SqlArgs args;
@@ -197,7 +315,9 @@ std::pair<QString, SqlArgs> producedPageSource(const ReportSqlFilter& filter, co
             return QStringLiteral("SELECT * FROM (SELECT * FROM (") + lines + QStringLiteral(") e ") + filter.where()
                 + QStringLiteral(" ORDER BY ") + own + QStringLiteral(" LIMIT ") + head + u')';
         };
-        source = arm(kManualProducedLines) + QStringLiteral(" UNION ALL ") + arm(kAutoProducedLines);
+        const bool alongDays = users == UserRuns::touchedAskedEach;
+        source = arm(alongDays ? alongTheRunsDays(kManualProducedLines) : kManualProducedLines) + QStringLiteral(" UNION ALL ")
+            + arm(alongDays ? alongTheRunsDays(kAutoProducedLines) : kAutoProducedLines);
         args = filter.variables();
         for (const SqlValue& value : filter.variables())
             args.push_back(value);
@@ -290,7 +410,10 @@ std::optional<double> productionMargin(double grossProfit, double salesValue)
 
 // ---- Production summary -------------------------------------------------------------------------
 
-ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+namespace {
+
+// The summary's totals of filter's runs; of those the chosen user did not touch, as users says.
+ProductionSummaryTotals summaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, UserRuns users)
 {
     ProductionSummaryTotals totals;
     // Sums per product and factor (pid, uf, lines, qty, qdmg, tc, from the grouped statement
@@ -310,14 +433,16 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
         }
     };
     const auto direct = [&](const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = producedConditions(tenantId, withoutPeriod(f, part), false);
+        ReportSqlFilter filter = producedConditions(tenantId, withoutPeriod(f, part), false, QStringLiteral("e"), users);
         filter.eq(QStringLiteral("e.pid"), f.productId);
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
+        BoundSql lines = producedLinesOfRuns(f, users);
+        lines.args.insert(lines.args.end(), filter.variables().begin(), filter.variables().end());
         add(QStringLiteral("SELECT e.pid AS pid, e.uf AS uf, count(*) AS lines, total(e.qty) AS qty, total(e.qdmg) AS qdmg, "
                            "total(e.tc) AS tc FROM (")
-                + kProducedLines + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
-            filter.variables());
+                + lines.sql + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
+            lines.args);
     };
     sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
         filter.eq(QStringLiteral("k.relation_key"), f.relationId);
@@ -331,11 +456,27 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
     return totals;
 }
 
+} // namespace
+
+ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    if (!userOnManyRuns(db, tenantId, f))
+        return summaryTotals(db, tenantId, f, UserRuns::touched);
+    // The period's whole as for every user, less the lines of the runs the user did not touch.
+    ProductionReportFilter anyUser = f;
+    anyUser.userId = std::nullopt;
+    ProductionSummaryTotals totals = summaryTotals(db, tenantId, anyUser, UserRuns::touched);
+    const ProductionSummaryTotals others = summaryTotals(db, tenantId, f, UserRuns::untouched);
+    totals.lines -= others.lines;
+    totals.quantity = less(totals.quantity, others.quantity);
+    totals.damage = less(totals.damage, others.damage);
+    totals.totalCost = less(totals.totalCost, others.totalCost);
+    return totals;
+}
+
 std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
                                                              const ProductionReportPage& page)
 {
-    ReportSqlFilter filter = producedConditions(tenantId, f, false);
-    filter.eq(QStringLiteral("e.pid"), f.productId);
     const QString own = QStringLiteral("d DESC, no DESC, id, lrow");
     const std::map<QString, QString> sortable{{QStringLiteral("date"), QStringLiteral("d")},
                                               {QStringLiteral("productionNo"), QStringLiteral("lower(no)")},
@@ -343,7 +484,10 @@ std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, co
                                               {QStringLiteral("formulaBom"), QStringLiteral("lower(COALESCE(rname, '—'))")},
                                               {QStringLiteral("totalCost"), QStringLiteral("tc")}};
     const QString order = pageOrder(page, sortable, own);
-    auto [source, args] = producedPageSource(filter, page, order == own, own);
+    const UserRuns users = pageUserRuns(db, tenantId, f, order == own);
+    ReportSqlFilter filter = producedConditions(tenantId, f, false, QStringLiteral("e"), users);
+    filter.eq(QStringLiteral("e.pid"), f.productId);
+    auto [source, args] = producedPageSource(filter, page, order == own, own, users);
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT pg.d, pg.no, pg.pname, pg.rname, pg.qty, pg.qdmg, pg.uc, pg.tc, pg.uf, pg.p_id, pg.u1, pg.u2, pg.f2, "
                        "pg.u3, pg.f3, ")
@@ -539,26 +683,86 @@ ReportSqlFilter wastageLineConditions(ReportSqlFilter filter, const ProductionRe
     return filter;
 }
 
-// A period's wastage lines: tenant, runs, product, then the line's own conditions, over kRawLines e.
-ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionReportFilter& f)
+// A period's wastage lines: tenant, runs, then the line's own conditions, over the raw lines e
+// (the chosen product is asked apart: of each run by the totals, of each line by a page).
+ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionReportFilter& f, UserRuns users = UserRuns::touched)
 {
-    ReportSqlFilter filter = runConditions(tenantId, f);
-    if (f.productId)
-        filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
-                                  "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
-                                  "o.auto_production_entry_id = e.id AND o.product_id = ?))"),
-                   {SqlValue(*f.productId), SqlValue(*f.productId)});
-    return wastageLineConditions(std::move(filter), f);
+    return wastageLineConditions(runConditions(tenantId, f, QStringLiteral("e"), users), f);
+}
+
+// Which runs' raw lines the tab reads under a chosen product: those that made it, or those that
+// did not (the rest of the period, taken off its whole).
+enum class ChosenProductRuns { made, notMade };
+
+// One kind's raw lines as the tab reads them, and what they bind: with a product chosen, only
+// the lines of the runs given. Each run asks its own kind's outputs along their product index,
+// before its lines are read, instead of every line asking both kinds'.
+BoundSql wastageLines(bool manual, const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made,
+                           bool figuresOnly = false, UserRuns users = UserRuns::touched)
+{
+    const BoundSql ofRuns
+        = linesOfRuns(figuresOnly ? (manual ? kManualRawLineFigures : kAutoRawLineFigures) : (manual ? kManualRawLines : kAutoRawLines), f,
+                      users);
+    QString sql = ofRuns.sql;
+    if (!f.productId)
+        return {sql, ofRuns.args};
+    sql += ofRuns.args.empty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    if (runs == ChosenProductRuns::made)
+        sql += manual ? QStringLiteral("r.id IN (SELECT o.production_entry_id FROM production_output_lines o INDEXED BY "
+                                       "idx_production_output_lines_product WHERE o.product_id = ?)")
+                      : QStringLiteral("r.id IN (SELECT o.auto_production_entry_id FROM auto_production_output_lines o INDEXED BY "
+                                       "idx_auto_production_output_lines_product WHERE o.product_id = ?)");
+    else
+        sql += manual ? QStringLiteral("NOT EXISTS (SELECT 1 FROM production_output_lines o INDEXED BY "
+                                       "idx_production_output_lines_product WHERE o.product_id = ? AND o.production_entry_id = r.id)")
+                      : QStringLiteral("NOT EXISTS (SELECT 1 FROM auto_production_output_lines o INDEXED BY "
+                                       "idx_auto_production_output_lines_product WHERE o.product_id = ? AND "
+                                       "o.auto_production_entry_id = r.id)");
+    SqlArgs args = ofRuns.args;
+    args.push_back(SqlValue(*f.productId));
+    return {sql, args};
+}
+BoundSql wastageLines(const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made, bool figuresOnly = false,
+                           UserRuns users = UserRuns::touched)
+{
+    BoundSql lines = wastageLines(true, f, runs, figuresOnly, users);
+    const BoundSql automatic = wastageLines(false, f, runs, figuresOnly, users);
+    lines.sql += QStringLiteral(" UNION ALL ") + automatic.sql;
+    lines.args.insert(lines.args.end(), automatic.args.begin(), automatic.args.end());
+    return lines;
+}
+
+// Whether the chosen product is as common in the period as its most made product (at least half
+// as many produced lines, by the kept day sums): then most runs made it, and fewer lines are read
+// by taking the other runs' lines off the period's whole. Only the way of reading hangs on it;
+// both ways give the same figures.
+bool madeInMostRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    if (!f.productId || f.runId || f.userId)
+        return false;
+    double chosen = 0, most = 0;
+    sumOverPeriod(tenantId, f, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT k.product_key, total(k.lines) FROM ") + kProductionOutputDaySumsTable
+                                                   + QStringLiteral(" k ") + days.where() + QStringLiteral(" GROUP BY k.product_key"),
+                                               days.variables())
+                                   .rows) {
+            most = std::max(most, row[1].toReal());
+            if (row[0].toText() == *f.productId)
+                chosen = row[1].toReal();
+        }
+    });
+    return chosen > 0 && 2 * chosen >= most;
 }
 
 const QString kWastageFrom = QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ");
 
-} // namespace
-
-ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+// The wastage totals of filter's runs (of those the chosen user did not touch, as users says),
+// their cost in cents, as yet without the damage and cost.
+ProductionWastageTotals wastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, UserRuns users,
+                                      double& cents)
 {
     ProductionWastageTotals totals;
-    double cents = 0;
+    cents = 0;
     // (lines, damaged, recycled, cents) over the lines or buckets e of the statement given, each
     // quantity in its unit one; the cost is damaged × unit cost as stored, in whole cents per line.
     const auto add = [&](const QString& sql, const SqlArgs& args) {
@@ -571,14 +775,18 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
         totals.recycled += row[2].toReal();
         cents += row[3].toReal();
     };
-    const auto direct = [&](const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(f, part));
+    // The lines of filter's runs (of the chosen product's, if any, as runs says), within the
+    // part of a day given (none: the filter's period).
+    const auto directOf = [&](const ProductionReportFilter& of, ChosenProductRuns runs, const std::optional<DayPart>& part) {
+        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(of, part), users);
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
+        BoundSql lines = wastageLines(of, runs, true, users);
+        lines.args.insert(lines.args.end(), filter.variables().begin(), filter.variables().end());
         add(QStringLiteral("SELECT count(*), total(e.damaged / ") + kRawLineFactor + QStringLiteral("), total(e.recycled / ")
-                + kRawLineFactor + QStringLiteral("), total(round(e.damaged * e.uc * 100.0)) FROM (") + kRawLines + kWastageFrom
+                + kRawLineFactor + QStringLiteral("), total(round(e.damaged * e.uc * 100.0)) FROM (") + lines.sql + kWastageFrom
                 + filter.where(),
-            filter.variables());
+            lines.args);
     };
     // A bucket's lines share their quantities, so the rule keeps or drops it whole.
     const auto kept = [&](ReportSqlFilter days) {
@@ -592,11 +800,52 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
                 + kProductionWastageDaySumsTable + QStringLiteral(" k ") + days.where() + kWastageFrom + lines.where(),
             args);
     };
-    // The buckets know no product a run made: with one chosen, the lines answer.
-    if (f.productId)
-        direct(std::nullopt);
-    else
-        sumOverPeriod(tenantId, f, direct, kept);
+    ProductionReportFilter anyProduct = f;
+    anyProduct.productId = std::nullopt;
+    if (madeInMostRuns(db, tenantId, f)) {
+        // The period's whole as without the product, less the lines of the runs that did not make
+        // it: counts and cents are whole numbers, so the difference is exact.
+        sumOverPeriod(tenantId, anyProduct, [&](const std::optional<DayPart>& part) { directOf(anyProduct, ChosenProductRuns::made, part); },
+                      kept);
+        const ProductionWastageTotals whole = totals;
+        const double wholeCents = cents;
+        totals = {};
+        cents = 0;
+        directOf(f, ChosenProductRuns::notMade, std::nullopt);
+        totals.lines = whole.lines - totals.lines;
+        totals.actual = whole.actual - totals.actual;
+        totals.recycled = whole.recycled - totals.recycled;
+        cents = wholeCents - cents;
+    } else if (f.productId) {
+        // The buckets know no product a run made: the lines of its runs answer.
+        directOf(f, ChosenProductRuns::made, std::nullopt);
+    } else {
+        sumOverPeriod(tenantId, f, [&](const std::optional<DayPart>& part) { directOf(f, ChosenProductRuns::made, part); }, kept);
+    }
+    return totals;
+}
+
+} // namespace
+
+ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    double cents = 0;
+    ProductionWastageTotals totals;
+    if (userOnManyRuns(db, tenantId, f)) {
+        // The period's whole as for every user, less the lines of the runs the user did not touch:
+        // counts and cents are whole numbers, so their difference is exact.
+        ProductionReportFilter anyUser = f;
+        anyUser.userId = std::nullopt;
+        totals = wastageTotals(db, tenantId, anyUser, UserRuns::touched, cents);
+        double otherCents = 0;
+        const ProductionWastageTotals others = wastageTotals(db, tenantId, f, UserRuns::untouched, otherCents);
+        totals.lines -= others.lines;
+        totals.actual = less(totals.actual, others.actual);
+        totals.recycled = less(totals.recycled, others.recycled);
+        cents -= otherCents;
+    } else {
+        totals = wastageTotals(db, tenantId, f, UserRuns::touched, cents);
+    }
     totals.damage = totals.actual + totals.recycled;
     totals.cost = cents / 100.0;
     return totals;
@@ -605,7 +854,17 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
 std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
                                                             const ProductionReportPage& page)
 {
-    const ReportSqlFilter filter = wastageConditions(tenantId, f);
+    // A page walks the period's runs newest first and stops at its end, so a line asks whether
+    // its run made the chosen product only until the page is full.
+    const UserRuns users = pageUserRuns(db, tenantId, f, !page.sortKey);
+    ReportSqlFilter filter = wastageConditions(tenantId, f, users);
+    if (f.productId)
+        filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
+                                  "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
+                                  "o.auto_production_entry_id = e.id AND o.product_id = ?))"),
+                   {SqlValue(*f.productId), SqlValue(*f.productId)});
+    ProductionReportFilter anyProduct = f;
+    anyProduct.productId = std::nullopt;
     // The run's product: its first output line's, or the chosen one on a run that made it.
     const QString firstOutput = QStringLiteral(
         "CASE %1.flow WHEN 'manual' THEN (SELECT o.product_id FROM production_output_lines o WHERE o.production_entry_id = %1.id "
@@ -641,21 +900,25 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
     const QString order = sorted == sortable.end() ? own : QStringLiteral("sk") + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
     // In the tab's own order each kind of run gives at most the lines up to the page's end, walked
     // newest first along its runs' date index, so no read sorts the whole period.
-    QString source = kRawLines;
+    BoundSql source = wastageLines(anyProduct);
     // Bound in the statement's order: the chosen product, the kinds' lines, the lines' filter, the page.
     SqlArgs bound;
     if (f.productId)
         bound.push_back(SqlValue(*f.productId));
     if (order == own) {
         const QString head = QString::number(qint64(std::max(0, page.offset)) + std::max(0, page.limit));
-        const auto arm = [&](const QString& lines) {
-            return QStringLiteral("SELECT * FROM (SELECT e.* FROM (") + lines + kWastageFrom + filter.where()
-                + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow LIMIT ") + head + u')';
-        };
-        source = arm(kManualRawLines) + QStringLiteral(" UNION ALL ") + arm(kAutoRawLines);
-        for (int kind = 0; kind < 2; ++kind)
-            bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
+        source = {};
+        for (const bool manual : {true, false}) {
+            if (!manual)
+                source.sql += QStringLiteral(" UNION ALL ");
+            const QString lines = wastageLines(manual, anyProduct).sql;
+            source.sql += QStringLiteral("SELECT * FROM (SELECT e.* FROM (")
+                + (users == UserRuns::touchedAskedEach ? alongTheRunsDays(lines) : lines) + kWastageFrom
+                + filter.where() + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow LIMIT ") + head + u')';
+            source.args.insert(source.args.end(), filter.variables().begin(), filter.variables().end());
+        }
     }
+    bound.insert(bound.end(), source.args.begin(), source.args.end());
     bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
     bound = withPage(bound, page);
     const QString chosen = f.productId ? QStringLiteral("? AS chosen, ") : QStringLiteral("NULL AS chosen, ");
@@ -671,7 +934,7 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
             + QStringLiteral("p.name_en AS mname, p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, "
                              "p.unit3_id AS u3, p.unit3_factor AS f3")
             + sortColumn
-            + QStringLiteral(" FROM (") + source + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
+            + QStringLiteral(" FROM (") + source.sql + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
             + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
         bound);
     std::vector<ProductionWastageRow> rows;
@@ -702,6 +965,13 @@ bool productionMovementsOfOneItem(const ProductionReportFilter& f)
 
 namespace {
 
+// A run's movements are read from the index of their reference: walked along the period's
+// production movements instead, the engine (without statistics) reads every one of them.
+QString movementsOfTheRun(const ProductionReportFilter& f)
+{
+    return f.runId ? QStringLiteral("INDEXED BY idx_stock_movements_reference ") : QString();
+}
+
 ReportSqlFilter movementConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& m = QStringLiteral("m"))
 {
     ReportSqlFilter filter;
@@ -720,9 +990,7 @@ ReportSqlFilter movementConditions(const QString& tenantId, const ProductionRepo
     else if (f.movementType == QStringLiteral("out"))
         filter.add(m + QStringLiteral(".qty_delta < 0"));
     if (f.userId)
-        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
-                       + QStringLiteral(" AND a.record_id = ") + m + QStringLiteral(".reference_id AND a.user_id = ?)"),
-                   {SqlValue(*f.userId)});
+        filter.add(runsTheUserTouched(m + QStringLiteral(".reference_id")), {SqlValue(*f.userId)});
     return filter;
 }
 
@@ -748,7 +1016,7 @@ ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QSt
         add(QStringLiteral("SELECT count(*), total(CASE WHEN m.qty_delta > 0 THEN m.qty_delta ELSE 0 END), "
                            "total(CASE WHEN m.qty_delta < 0 THEN -m.qty_delta ELSE 0 END), total(abs(m.qty_delta) * m.unit_cost) "
                            "FROM stock_movements m ")
-                + filter.where(),
+                + movementsOfTheRun(f) + filter.where(),
             filter.variables());
     };
     sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
@@ -793,14 +1061,14 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
     ProductionReportFilter untilTheRow = f;
     untilTheRow.to = std::nullopt;
     const ReportSqlFilter upTo = movementConditions(tenantId, untilTheRow, QStringLiteral("x"));
-    const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + upTo.where()
+    const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + movementsOfTheRun(f) + upTo.where()
             + QStringLiteral(" AND x.movement_date <= pg.md AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
                                      : QStringLiteral("NULL");
     // One item's movements are read from production's own index of them, not from every sale's and
     // purchase's movement of the item (without statistics the engine takes either).
-    const QString oneItem = f.productId.has_value() != f.materialId.has_value()
-        ? QStringLiteral("INDEXED BY idx_stock_movements_production_item ")
-        : QString();
+    const QString oneItem = f.runId ? movementsOfTheRun(f)
+        : f.productId.has_value() != f.materialId.has_value() ? QStringLiteral("INDEXED BY idx_stock_movements_production_item ")
+                                                               : QString();
     // Bound in the statement's order: the balance's filter, the run numbers' tenant, the page's filter, the page.
     SqlArgs bound;
     if (balanced)

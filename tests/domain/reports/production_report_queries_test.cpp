@@ -695,6 +695,79 @@ TEST_F(ProductionReportQueriesTest, WastagePagesOfBothKindsFollowOneAnotherNewes
     }
 }
 
+// Under a product chip the tab shows the lines of the runs that made it, of either kind, whatever
+// else they made; a run deleted leaves its lines out. A product as common as the most made one
+// (bread, cake) is summed as the period's whole less the other runs' lines, a rarer one (tea) from
+// its runs' lines: both must be the shown rows' own, in whole days and with a day cut at an end.
+TEST_F(ProductionReportQueriesTest, WastageOfAChosenProductIsTheLinesOfTheRunsThatMadeIt)
+{
+    manualRun("m1", "MP-1", at(3, 1, 10, 0), 100);
+    output(true, "m1", "bread", 1, 1, 1);
+    output(true, "m1", "cake", 1, 1, 1);  // a run making two products
+    raw(true, "m1", "flour", 100, 5, 3, 2);
+    autoRun("a1", "AP-1", at(3, 1, 15, 0), "f1", 10, 0);
+    output(false, "a1", "bread", 1, 1, 1);  // the same product made by an automatic run
+    raw(false, "a1", "sugar", 10, 2, 0, 1.5);
+    manualRun("m2", "MP-2", at(3, 2, 9, 0), 10);
+    output(true, "m2", "cake", 1, 1, 1);
+    raw(true, "m2", "sugar", 20, 0, 2, 1);
+    raw(true, "m2", "flour", 20, 4, 0, 1);
+    manualRun("m3", "MP-3", at(3, 2, 12, 0), 10);
+    output(true, "m3", "bread", 1, 1, 1);
+    raw(true, "m3", "flour", 10, 7, 0, 1);
+    manualRun("m5", "MP-5", at(3, 3, 18, 0), 10);
+    output(true, "m5", "tea", 1, 1, 1);
+    raw(true, "m5", "flour", 10, 1, 0, 3);
+    raw(true, "m5", "sugar", 10, 0, 0, 3);  // no loss: never shown
+    manualRun("m6", "MP-6", at(3, 3, 20, 0), 10);
+    output(true, "m6", "cake", 1, 1, 1);
+    raw(true, "m6", "flour", 10, 2, 0, 1);
+    // Deleted: its lines stay behind but are no run's.
+    exec("DELETE FROM production_entries WHERE id = 'm3'");
+
+    struct Case {
+        const char* name;
+        const char* product;
+        std::optional<QDateTime> from, to;
+        QStringList rows;  // number, product, material and damaged quantity, newest first
+        qint64 cents;
+    };
+    const QDateTime firstDay(QDate(2026, 3, 1), QTime(0, 0));
+    const QDateTime secondDay(QDate(2026, 3, 2), QTime(0, 0));
+    const QDateTime afternoon(QDate(2026, 3, 1), QTime(12, 0));
+    const std::vector<Case> cases{
+        {"made by both kinds of run", "bread", {}, {}, {"AP-1 Bread Sugar 2", "MP-1 Bread Flour 5"}, 1300},
+        {"made beside another product", "cake", {}, {}, {"MP-6 Cake Flour 2", "MP-2 Cake Sugar 0", "MP-2 Cake Flour 4", "MP-1 Cake Flour 5"},
+         1600},
+        {"made in one run of five", "tea", {}, {}, {"MP-5 Tea Flour 1"}, 300},
+        {"in whole days", "cake", firstDay, secondDay, {"MP-2 Cake Sugar 0", "MP-2 Cake Flour 4", "MP-1 Cake Flour 5"}, 1400},
+        {"from an afternoon", "bread", afternoon, secondDay, {"AP-1 Bread Sugar 2"}, 300},
+        {"made by no run", "flour", {}, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        ProductionReportFilter filter;
+        filter.productId = QString::fromLatin1(c.product);
+        filter.from = c.from;
+        filter.to = c.to;
+        QStringList rows;
+        qint64 lines = 0, cents = 0;
+        double actual = 0, recycled = 0;
+        for (const ProductionWastageRow& row : loadProductionWastagePage(db(), kTenant, filter, {0, 50})) {
+            rows << QStringLiteral("%1 %2 %3 %4").arg(row.runNumber, row.product, row.material).arg(row.figures.actual);
+            ++lines;
+            cents += std::llround(row.figures.cost * 100);
+            actual += row.figures.actual;
+            recycled += row.figures.recycled;
+        }
+        EXPECT_EQ(rows, c.rows) << c.name;
+        const ProductionWastageTotals totals = loadProductionWastageTotals(db(), kTenant, filter);
+        EXPECT_EQ(std::pair(totals.lines, std::llround(totals.cost * 100)), std::pair(lines, cents)) << c.name;
+        EXPECT_EQ(cents, c.cents) << c.name;
+        EXPECT_NEAR(totals.actual, actual, 1e-9) << c.name;
+        EXPECT_NEAR(totals.recycled, recycled, 1e-9) << c.name;
+    }
+}
+
 // The totals read from the kept buckets for whole days and from the lines at either end, or from
 // the lines alone under a filter the buckets do not know, are the shown lines' own, after every
 // kind of change, converted by the materials' units as they stand.
@@ -809,7 +882,10 @@ TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneIt
         ProductionReportFilter filter;
         QStringList rows;  // number, product, in, out, balance, batch, unit, creator
     };
-    ProductionReportFilter bread, both, flour, in, user, warehouse;
+    ProductionReportFilter bread, both, flour, in, user, warehouse, run, runFlour;
+    run.runId = QStringLiteral("m1");
+    runFlour.runId = QStringLiteral("m1");
+    runFlour.materialId = QStringLiteral("flour");
     bread.productId = QStringLiteral("bread");
     both.productId = QStringLiteral("bread");
     both.materialId = QStringLiteral("flour");
@@ -833,6 +909,8 @@ TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneIt
         {"in only", in, {"MP-1 Bread 4 — B-7 Piece Amina", "— Cake 1 — — Piece —"}},
         {"the user's runs", user, {"MP-1 Flour -10 — — Piece Amina", "MP-1 Bread 4 — B-7 Piece Amina", "MP-1 Loose -1 — — — Amina"}},
         {"a warehouse", warehouse, {"— Cake 1 — — Piece —"}},
+        {"a run's", run, {"MP-1 Flour -10 — — Piece Amina", "MP-1 Bread 4 — B-7 Piece Amina", "MP-1 Loose -1 — — — Amina"}},
+        {"a run's material: its balance in the run", runFlour, {"MP-1 Flour -10 -10 — Piece Amina"}},
     };
     for (const Case& c : cases) {
         QStringList rows;
@@ -911,6 +989,106 @@ TEST_F(ProductionReportQueriesTest, MovementTotalsFromTheKeptDaySumsAreTheRowsOw
     };
     afterEachChange(changes, at(3, 2, 23, 45), expectTotalsAreTheRows);
     expectARecountFindsTheKeptBuckets(QStringLiteral("production_movement_day_sums"), &ensureProductionMovementDaySums);
+}
+
+// A user's runs are those the user has any entry on, whichever kind of run and whichever way the
+// totals are read: a user on many of the period's runs has the others taken off the whole, a
+// user on few has their own lines read. A run without entries, another tenant's run and a run
+// deleted since keep out of every user's totals.
+TEST_F(ProductionReportQueriesTest, TheUserChipKeepsTheRunsTheUserTouchedOnEveryTab)
+{
+    manualRun("m1", "MP-1", day(3, 1), 500);
+    output(true, "m1", "bread", 10, 50, 500);
+    output(true, "m1", "cake", 3, 20, 60);
+    raw(true, "m1", "flour", 100, 5, 3, 2);
+    audit("m1", "create", "u1", "Amina", day(3, 1));
+    autoRun("a1", "AP-1", day(3, 2), "f1", 100, 0);
+    output(false, "a1", "bread", 2, 50, 100);
+    raw(false, "a1", "sugar", 10, 2, 0, 1.5);
+    audit("a1", "create", "u2", "Bashir", day(3, 2));
+    audit("a1", "update", "u1", "Amina", day(3, 2, 11));
+    manualRun("m2", "MP-2", day(3, 3), 20);
+    output(true, "m2", "cake", 1, 20, 20);
+    raw(true, "m2", "sugar", 20, 0, 2, 1);
+    audit("m2", "create", "u2", "Bashir", day(3, 3));
+    manualRun("m3", "MP-3", day(3, 4), 5);  // no audit entry at all
+    output(true, "m3", "bread", 1, 5, 5);
+    raw(true, "m3", "flour", 10, 1, 0, 2);
+    manualRun("m4", "MP-4", day(3, 5), 7);  // made by one user, deleted by another
+    output(true, "m4", "bread", 7, 1, 7);
+    raw(true, "m4", "flour", 10, 4, 0, 2);
+    audit("m4", "create", "u1", "Amina", day(3, 5));
+    audit("m4", "delete", "u2", "Bashir", day(3, 5, 11));
+    exec("DELETE FROM production_output_lines WHERE production_entry_id = 'm4'");
+    exec("DELETE FROM production_raw_lines WHERE production_entry_id = 'm4'");
+    exec("DELETE FROM production_entries WHERE id = 'm4'");
+    manualRun("m5", "MP-5", day(3, 6), 20);  // a run of many lines, so one entry is few
+    for (int i = 0; i < 20; ++i)
+        output(true, "m5", "tea", 1, 1, 1);
+    audit("m5", "create", "u3", "Dawood", day(3, 6));
+    manualRun("x1", "OTHER", day(3, 3), 1, {}, QStringLiteral("afn"), QStringLiteral("t2"));
+    output(true, "x1", "bread", 1, 1, 1);
+    raw(true, "x1", "flour", 10, 1, 0, 2);
+    audit("x1", "create", "u1", "Amina", day(3, 3));
+    movement("flour", -10, 2, "production_consume", "production", "m1", day(3, 1));
+    movement("bread", 10, 50, "production", "production", "m1", day(3, 1, 11));
+    movement("sugar", -10, 1.5, "production_consume", "auto_production", "a1", day(3, 2));
+    movement("bread", 1, 5, "production", "production", "m3", day(3, 4));
+    movement("flour", -10, 2, "production_consume", "production", "m4", day(3, 5));  // left by the deleted run
+    movement("cake", 1, 1, "production", "production", {}, day(3, 6));               // of no run
+
+    using Sums = std::tuple<qint64, qint64, qint64>;               // lines, quantity in millionths, cost in cents
+    using Wastage = std::tuple<qint64, qint64, qint64, qint64>;    // lines, actual, recycled, cost in cents
+    using Movements = std::tuple<qint64, qint64, qint64, qint64>;  // lines, in, out, cost in cents
+    struct Case {
+        const char* name;
+        ProductionReportFilter filter;
+        QStringList summaryRows;
+        Sums summary;
+        Wastage wastage;
+        Movements movements;
+    };
+    const auto user = [](const char* id, std::optional<QString> product = std::nullopt, std::optional<QDateTime> from = std::nullopt) {
+        ProductionReportFilter f;
+        f.userId = QString::fromLatin1(id);
+        f.productId = std::move(product);
+        f.from = std::move(from);
+        return f;
+    };
+    const std::vector<Case> cases{
+        {"a creator of one kind and editor of the other", user("u1"), {"AP-1 Bread", "MP-1 Bread", "MP-1 Cake"}, {3, 15000000, 66000},
+         {2, 7000000, 3000000, 1300}, {4, 10000000, 30000000, 55500}},
+        {"the other kind's creator and the deleter", user("u2"), {"MP-2 Cake", "AP-1 Bread"}, {2, 3000000, 12000},
+         {2, 2000000, 2000000, 300}, {2, 0, 20000000, 3500}},
+        {"with a product", user("u2", QStringLiteral("cake")), {"MP-2 Cake"}, {1, 1000000, 2000}, {1, 0, 2000000, 0}, {0, 0, 0, 0}},
+        {"from a day on", user("u1", std::nullopt, QDateTime(QDate(2026, 3, 2), QTime(0, 0))), {"AP-1 Bread"}, {1, 2000000, 10000},
+         {1, 2000000, 0, 300}, {2, 0, 20000000, 3500}},
+        {"from the middle of a day", user("u1", std::nullopt, QDateTime(QDate(2026, 3, 2), QTime(9, 30))), {"AP-1 Bread"},
+         {1, 2000000, 10000}, {1, 2000000, 0, 300}, {2, 0, 20000000, 3500}},
+        {"a user on one run among many lines", user("u3"), QStringList(20, QStringLiteral("MP-5 Tea")), {20, 20000000, 2000},
+         {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"a user on no run", user("nobody"), {}, {0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    const auto millionths = [](double quantity) { return std::llround(quantity * 1e6); };
+    const auto centsOf = [](double amount) { return std::llround(amount * 100); };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (const ProductionSummaryLine& line : loadProductionSummaryPage(db(), kTenant, c.filter, {0, 50}))
+            rows << line.runNumber + u' ' + line.product;
+        EXPECT_EQ(rows, c.summaryRows) << c.name;
+        const ProductionSummaryTotals summary = loadProductionSummaryTotals(db(), kTenant, c.filter);
+        EXPECT_EQ(Sums(summary.lines, millionths(summary.quantity), centsOf(summary.totalCost)), c.summary) << c.name;
+        EXPECT_EQ(loadProductionWastagePage(db(), kTenant, c.filter, {0, 50}).size(), static_cast<std::size_t>(std::get<0>(c.wastage)))
+            << c.name;
+        const ProductionWastageTotals wastage = loadProductionWastageTotals(db(), kTenant, c.filter);
+        EXPECT_EQ(Wastage(wastage.lines, millionths(wastage.actual), millionths(wastage.recycled), centsOf(wastage.cost)), c.wastage)
+            << c.name;
+        EXPECT_EQ(loadProductionMovementPage(db(), kTenant, c.filter, {0, 50}).size(), static_cast<std::size_t>(std::get<0>(c.movements)))
+            << c.name;
+        const ProductionMovementTotals movements = loadProductionMovementTotals(db(), kTenant, c.filter);
+        EXPECT_EQ(Movements(movements.lines, millionths(movements.in), millionths(movements.out), centsOf(movements.cost)), c.movements)
+            << c.name;
+    }
 }
 
 TEST_F(ProductionReportQueriesTest, ChoicesAreTheTenantsWithRunsNewestFirst)
