@@ -553,18 +553,57 @@ void reopenCold(BenchBusiness& business)
     business.db->migrate();
 }
 
+// reopenCold outside the timed part of an iteration.
+void reopenColdUntimed(benchmark::State& state, BenchBusiness& business)
+{
+    state.PauseTiming();
+    reopenCold(business);
+    state.ResumeTiming();
+}
+
 // The head, then the page asked for with the rows the screen shows.
 void outOfStockCold(benchmark::State& state, const InventoryPage& page)
 {
     Book& business = largeCatalogue();
     for (auto _ : state) {
-        state.PauseTiming();
-        reopenCold(business);
-        state.ResumeTiming();
+        reopenColdUntimed(state, business);
         AppDatabase& db = *business.db;
         benchmark::DoNotOptimize(outOfStockHead(countOutOfStock(db, tenant, {}, std::nullopt), {}, tr));
         benchmark::DoNotOptimize(outOfStockRows(loadOutOfStockPage(db, tenant, {}, std::nullopt, page), {}));
     }
+}
+
+// The stock balance of the last year over the large catalogue as the screen reads it: the head
+// (count, totals and tiles, worked out per product in SQL) and the page asked for; warm, and
+// cold on a new connection with the file out of the system's cache.
+void stockBalancePaged(benchmark::State& state, const InventoryPage& page, bool cold)
+{
+    Book& business = largeCatalogue();
+    const InventoryReportFilter filter = lastYear();
+    for (auto _ : state) {
+        if (cold)
+            reopenColdUntimed(state, business);
+        AppDatabase& db = *business.db;
+        StockBalanceReport report = loadStockBalanceHead(db, tenant, filter);
+        benchmark::DoNotOptimize(stockBalanceHead(report, sumStockBalance(db, tenant, filter, std::nullopt), {}, tr));
+        report.lines = loadStockBalancePage(db, tenant, filter, std::nullopt, page);
+        benchmark::DoNotOptimize(stockBalanceRows(report, {}, tr));
+    }
+}
+
+void BM_StockBalanceLargeCataloguePaged(benchmark::State& state)
+{
+    stockBalancePaged(state, firstPage(), false);
+}
+
+void BM_StockBalanceLargeCataloguePagedCold(benchmark::State& state)
+{
+    stockBalancePaged(state, firstPage(), true);
+}
+
+void BM_StockBalanceLargeCatalogueSortedDeepPage(benchmark::State& state)
+{
+    stockBalancePaged(state, deepSortedPage("closingQuantity"), false);
 }
 
 // The batch-wise tab as the screen reads it, on the lot book: the head (count and totals) and
@@ -573,11 +612,8 @@ void batchWisePaged(benchmark::State& state, const InventoryPage& page, bool col
 {
     LotBook& business = lotBook();
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            reopenCold(business);
-            state.ResumeTiming();
-        }
+        if (cold)
+            reopenColdUntimed(state, business);
         AppDatabase& db = *business.db;
         benchmark::DoNotOptimize(batchWiseHead(sumBatchWiseStock(db, tenant, {}), tr));
         benchmark::DoNotOptimize(batchWiseRows(loadBatchWiseStockPage(db, tenant, {}, page, QStringLiteral("noBatch")), tr));
@@ -643,6 +679,9 @@ BENCHMARK(BM_StockByWarehouseSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStockSortedByLastSaleDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchWisePaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchWiseSortedDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCataloguePaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCatalogueSortedDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCataloguePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BatchWisePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockPagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockSortedByLastSaleCold)->Unit(benchmark::kMillisecond)->Iterations(3);

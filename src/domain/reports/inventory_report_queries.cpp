@@ -97,9 +97,12 @@ struct BoundSql {
 
 // The FROM and WHERE of the stock of each product per warehouse record, or its own quantity
 // without one; a chosen warehouse narrows the join, and with narrowWhere also the rows. Only
-// with names are the category, unit and warehouse joined.
+// with names are the warehouse and, with productNames, the category and unit joined: a page's
+// ids sorted by anything but the category then come from the products' report index, not their
+// rows.
 BoundSql warehouseStockFrom(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId,
-                            bool narrowWhere, bool names, const QString& condition, const SqlArgs& conditionArgs)
+                            bool narrowWhere, bool names, const QString& condition, const SqlArgs& conditionArgs,
+                            bool productNames = true)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("p.tenant_id"), tenantId);
@@ -110,7 +113,7 @@ BoundSql warehouseStockFrom(const QString& tenantId, const InventoryReportFilter
     supplierClause(filter, supplierId);
     filter.add(QStringLiteral("p.is_deleted = 0"));
     filter.add(condition, conditionArgs);
-    BoundSql from{QStringLiteral(" FROM products p ") + (names ? kProductJoins : QString())
+    BoundSql from{QStringLiteral(" FROM products p ") + (names && productNames ? kProductJoins : QString())
                       + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id"),
                   {}};
     if (values.warehouseId) {
@@ -216,6 +219,20 @@ StockProductRow codedProductOf(const std::vector<SqlValue>& row)
     product.name = row[3].toText();
     product.category = row[4].toText();
     return product;
+}
+
+// The products the stock balance lists.
+ReportSqlFilter balanceProductFilter(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter products;
+    products.eq(QStringLiteral("p.tenant_id"), tenantId);
+    products.eq(QStringLiteral("p.id"), values.productId);
+    applyUnitConvFilter(products, values.unitId);
+    products.eq(QStringLiteral("p.category_id"), values.categoryId);
+    products.eq(QStringLiteral("p.brand_id"), values.brandId);
+    products.eq(QStringLiteral("p.manufacturer_id"), values.manufacturerId);
+    products.add(QStringLiteral("p.is_deleted = 0"));
+    return products;
 }
 
 } // namespace
@@ -366,14 +383,7 @@ StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, co
 {
     StockBalanceReport report;
 
-    ReportSqlFilter products;
-    products.eq(QStringLiteral("p.tenant_id"), tenantId);
-    products.eq(QStringLiteral("p.id"), values.productId);
-    applyUnitConvFilter(products, values.unitId);
-    products.eq(QStringLiteral("p.category_id"), values.categoryId);
-    products.eq(QStringLiteral("p.brand_id"), values.brandId);
-    products.eq(QStringLiteral("p.manufacturer_id"), values.manufacturerId);
-    products.add(QStringLiteral("p.is_deleted = 0"));
+    const ReportSqlFilter products = balanceProductFilter(tenantId, values);
     const SqlResult productRows = db.customSelect(
         QStringLiteral("SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
                        "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, COALESCE(u.name_en,'—') AS unit, "
@@ -838,8 +848,15 @@ SortColumns warehouseStockSorts()
 SqlResult pageProducts(AppDatabase& db, const ReportSqlFilter& filter, const SortColumns& sorts, const InventoryPage& page,
                        const QString& ownOrder)
 {
-    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + kProductJoins + filter.where(), filter.variables()}
-                             + pageOrder(sorts, page, ownOrder);
+    // Only the names the order reads are joined: without the unit's, the ids are sorted from
+    // the products' report index alone, not from their rows.
+    const BoundSql order = pageOrder(sorts, page, ownOrder);
+    QString joins;
+    if (order.sql.contains(QStringLiteral("c.name_en")))
+        joins += QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ");
+    if (order.sql.contains(QStringLiteral("u.name_en")))
+        joins += QStringLiteral("LEFT JOIN units u ON u.id = p.unit_id ");
+    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + joins + filter.where(), filter.variables()} + order;
     QStringList ids;
     for (const auto& row : db.customSelect(ordered.sql, ordered.args).rows)
         ids << row[0].toText();
@@ -1048,7 +1065,9 @@ std::vector<StockLevelRow> loadLowStockPage(AppDatabase& db, const QString& tena
 {
     SortColumns sorts = warehouseStockSorts();
     sorts.push_back({QStringLiteral("reorderLevel"), sqlText(QStringLiteral("p.low_quantity_threshold"))});
-    return warehouseStockPage(db, warehouseStockFrom(tenantId, values, supplierId, true, true, kLowCondition.sql, kLowCondition.args),
+    return warehouseStockPage(db,
+                              warehouseStockFrom(tenantId, values, supplierId, true, true, kLowCondition.sql, kLowCondition.args,
+                                                 page.sortKey == u"category"),
                               sorts, page);
 }
 
@@ -1065,7 +1084,10 @@ std::vector<StockLevelRow> loadOutOfStockPage(AppDatabase& db, const QString& te
     sorts.push_back({QStringLiteral("lastPurchaseDate"), sqlText(kLastPurchaseSql)});
     sorts.push_back({QStringLiteral("lastSalesDate"), sqlText(kLastSaleSql)});
     std::vector<StockLevelRow> rows = warehouseStockPage(
-        db, warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, true, kOutCondition.sql, kOutCondition.args), sorts,
+        db,
+        warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, true, kOutCondition.sql, kOutCondition.args,
+                           page.sortKey == u"category"),
+        sorts,
         page);
     if (rows.empty())
         return rows;
@@ -1446,4 +1468,327 @@ std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenant
         rows.push_back(std::move(line));
     }
     return rows;
+}
+
+namespace {
+
+// The stock balance's figures worked out in SQL as loadStockMovementSums and computeStockBalance
+// work them out: the movements per product, warehouse and type before the start (b) and within
+// the range (w), whole months from the kept totals and the part of a month at either end from
+// the movements, added to their month's group; then per product. Of the given products only
+// when given.
+BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids)
+{
+    // A start after the end leaves nothing within.
+    const std::optional<qint64> lastSecond = lastSecondOf(values.to);
+    std::optional<StockMonthCut> start, end;
+    if (lastSecond)
+        end = stockMonthCut(*lastSecond + 1);
+    if (values.from) {
+        const qint64 from = values.from->toSecsSinceEpoch();
+        start = stockMonthCut(lastSecond ? std::min(from, *lastSecond + 1) : from);
+    }
+    const auto narrow = [&](ReportSqlFilter& filter, const QString& prefix) {
+        filter.eq(prefix + QStringLiteral("tenant_id"), tenantId);
+        filter.eq(prefix + QStringLiteral("product_id"), values.productId);
+        filter.eq(prefix + QStringLiteral("warehouse_id"), values.warehouseId);
+        if (ids) {
+            const BoundSql list = idList(*ids);
+            filter.add(prefix + QStringLiteral("product_id IN (") + list.sql + u')', list.args);
+        }
+    };
+    // Every movement is in its month's group, so the parts read from the movements find theirs.
+    BoundSql kept = sqlText(QStringLiteral("k AS (SELECT product_id AS pid, warehouse_id AS wid, movement_type AS type, "));
+    if (start)
+        kept += BoundSql{QStringLiteral("TOTAL(CASE WHEN month < ? THEN qty END)"), {SqlValue(start->cutMonth)}};
+    else
+        kept.sql += u'0';
+    kept.sql += QStringLiteral(" AS b, ");
+    if (end)
+        kept += BoundSql{QStringLiteral("TOTAL(CASE WHEN month < ? THEN qty END)"), {SqlValue(end->cutMonth)}};
+    else
+        kept.sql += QStringLiteral("TOTAL(qty)");
+    kept.sql += QStringLiteral(" AS u FROM stock_month_totals ");
+    ReportSqlFilter keptFilter;
+    narrow(keptFilter, {});
+    kept += whereOf(keptFilter) + sqlText(QStringLiteral(" GROUP BY product_id, warehouse_id, movement_type)"));
+
+    BoundSql parts;
+    const auto part = [&](const StockMonthCut& cut, bool before) {
+        if (cut.rawFrom >= cut.rawUntil)
+            return;
+        ReportSqlFilter raw;
+        narrow(raw, QStringLiteral("m."));
+        raw.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(cut.rawFrom)});
+        raw.add(QStringLiteral("m.movement_date < ?"), {SqlValue(cut.rawUntil)});
+        const QString figure = QString::number(cut.sign, 'g', 17) + QStringLiteral(" * TOTAL(m.qty_delta)");
+        if (!parts.sql.isEmpty())
+            parts.sql += QStringLiteral(" UNION ALL ");
+        parts += sqlText(QStringLiteral("SELECT m.product_id AS pid, COALESCE(m.warehouse_id,'') AS wid, "
+                                        "COALESCE(m.movement_type,'') AS type, ")
+                         + (before ? figure + QStringLiteral(" AS b, 0 AS u") : QStringLiteral("0 AS b, ") + figure + QStringLiteral(" AS u"))
+                         + QStringLiteral(" FROM stock_movements m "))
+                 + whereOf(raw) + sqlText(QStringLiteral(" GROUP BY 1, 2, 3"));
+    };
+    if (start)
+        part(*start, true);
+    if (end)
+        part(*end, false);
+
+    BoundSql with = sqlText(QStringLiteral("WITH ")) + kept;
+    if (parts.sql.isEmpty()) {
+        with.sql += QStringLiteral(", g AS (SELECT pid, wid, type, b, u - b AS w FROM k)");
+        return with;
+    }
+    with += sqlText(QStringLiteral(", c AS (SELECT pid, wid, type, TOTAL(b) AS b, TOTAL(u) AS u FROM ("))
+            + parts + sqlText(QStringLiteral(") GROUP BY 1, 2, 3)"));
+    with.sql += QStringLiteral(", g AS (SELECT k.pid AS pid, k.wid AS wid, k.type AS type, k.b + COALESCE(c.b,0) AS b, "
+                               "k.u + COALESCE(c.u,0) - k.b - COALESCE(c.b,0) AS w FROM k LEFT JOIN c "
+                               "ON c.pid = k.pid AND c.wid = k.wid AND c.type = k.type)");
+    return with;
+}
+
+// The remaining lots per product, their quantity q and value v at cost.
+BoundSql balanceLotsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids)
+{
+    ReportSqlFilter lots;
+    lots.eq(QStringLiteral("l.tenant_id"), tenantId);
+    lots.eq(QStringLiteral("l.product_id"), values.productId);
+    lots.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
+    if (ids) {
+        const BoundSql list = idList(*ids);
+        lots.add(QStringLiteral("l.product_id IN (") + list.sql + u')', list.args);
+    }
+    lots.add(QStringLiteral("l.qty_remaining > 0"));
+    return sqlText(QStringLiteral(", lot AS (SELECT l.product_id AS pid, TOTAL(l.qty_remaining) AS q, "
+                                  "TOTAL(l.qty_remaining * l.unit_cost) AS v FROM inventory_lots l "))
+           + whereOf(lots) + sqlText(QStringLiteral(" GROUP BY l.product_id)"));
+}
+
+const QString kBalanceAverageSql = QStringLiteral("CASE WHEN ABS(COALESCE(lot.q,0)) > 0.0001 THEN lot.v / lot.q ELSE 0 END");
+
+// The figures' columns of a product over its groups g, as computeStockBalance sorts them: damage,
+// adjustments and the opening stock have columns of their own; a transfer over all warehouses is
+// another movement; the rest is in or out by its sign. Their names follow each.
+QString balanceFiguresSql(bool oneWarehouse)
+{
+    const QString own = QStringLiteral("g.type IN ('opening','damage','production_damage','adjustment'")
+                        + (oneWarehouse ? QString() : QStringLiteral(",'transfer_in','transfer_out'")) + u')';
+    return QStringLiteral("TOTAL(g.b) + TOTAL(CASE WHEN g.type = 'opening' THEN g.w END) AS opening, TOTAL(CASE WHEN NOT ") + own
+           + QStringLiteral(" AND g.w >= 0 THEN g.w END) AS stock_in, TOTAL(CASE WHEN NOT ") + own
+           + QStringLiteral(" AND g.w < 0 THEN -g.w END) AS stock_out, "
+                            "TOTAL(CASE WHEN g.type IN ('damage','production_damage') THEN -g.w END) AS damage, "
+                            "TOTAL(CASE WHEN g.type = 'adjustment' THEN g.w END) AS adjustment, ")
+           + (oneWarehouse ? QStringLiteral("0") : QStringLiteral("TOTAL(CASE WHEN g.type IN ('transfer_in','transfer_out') THEN g.w END)"))
+           + QStringLiteral(" AS other, TOTAL(g.b + g.w) AS closing");
+}
+
+// Each shown warehouse's part of the groups' closing, as w0, w1 ...
+BoundSql balanceWarehousesSql(const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    BoundSql sql;
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        sql += BoundSql{QStringLiteral(", TOTAL(CASE WHEN g.wid = ? THEN g.b + g.w END) AS w%1").arg(i), {SqlValue(warehouses[i].id)}};
+    return sql;
+}
+
+// The stock balance's rows r in SQL: a product's columns and its figures in base units, its
+// lots' average cost and its warehouses' closing (w0, w1 ... in the order given).
+BoundSql balanceRowsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids,
+                        const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    BoundSql sql = balanceGroupsSql(tenantId, values, ids);
+    sql += sqlText(QStringLiteral(", f AS (SELECT g.pid AS pid, ") + balanceFiguresSql(values.warehouseId.has_value()))
+           + balanceWarehousesSql(warehouses) + sqlText(QStringLiteral(" FROM g GROUP BY g.pid)"));
+
+    sql += balanceLotsSql(tenantId, values, ids);
+
+    ReportSqlFilter products = balanceProductFilter(tenantId, values);
+    if (ids) {
+        const BoundSql list = idList(*ids);
+        products.add(QStringLiteral("p.id IN (") + list.sql + u')', list.args);
+    }
+    sql += sqlText(QStringLiteral(", r AS (SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
+                                  "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, "
+                                  "COALESCE(u.name_en,'—') AS unit, COALESCE(p.low_quantity_threshold,0) AS threshold, "))
+           + unitFactorSql(values.unitId)
+           + sqlText(QStringLiteral(" AS factor, COALESCE(f.opening,0) AS opening, COALESCE(f.stock_in,0) AS stock_in, "
+                                    "COALESCE(f.stock_out,0) AS stock_out, COALESCE(f.damage,0) AS damage, "
+                                    "COALESCE(f.adjustment,0) AS adjustment, COALESCE(f.other,0) AS other, "
+                                    "COALESCE(f.closing,0) AS closing, ")
+                           + kBalanceAverageSql + QStringLiteral(" AS average"));
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        sql.sql += QStringLiteral(", COALESCE(f.w%1,0) AS w%1").arg(i);
+    sql += sqlText(QStringLiteral(" FROM products p LEFT JOIN categories c ON c.id = p.category_id LEFT JOIN brands b ON b.id = p.brand_id "
+                                  "LEFT JOIN units u ON u.id = p.unit_id LEFT JOIN f ON f.pid = p.id LEFT JOIN lot ON lot.pid = p.id "))
+           + whereOf(products) + sqlText(QStringLiteral(")"));
+    return sql;
+}
+
+// The rows of one status only, when given.
+BoundSql balanceStatusWhere(std::optional<StockStatus> status)
+{
+    if (!status)
+        return {};
+    return BoundSql{QStringLiteral(" WHERE ") + stockStatusSql(QStringLiteral("closing"), QStringLiteral("threshold")) + QStringLiteral(" = ?"),
+                    {SqlValue(static_cast<int>(*status))}};
+}
+
+const QString kBalanceOwnOrder = QStringLiteral("name, pid");
+
+StockBalanceTotals totalsOf(const std::vector<SqlValue>& row, int first, std::size_t warehouses)
+{
+    StockBalanceTotals totals;
+    const auto at = [&](int i) { return row[static_cast<std::size_t>(first + i)].toReal(); };
+    totals.opening = at(0);
+    totals.stockIn = at(1);
+    totals.stockOut = at(2);
+    totals.damage = at(3);
+    totals.adjustment = at(4);
+    totals.otherMovements = at(5);
+    totals.closing = at(6);
+    totals.value = at(7);
+    for (std::size_t i = 0; i < warehouses; ++i)
+        totals.byWarehouse.push_back(at(8 + static_cast<int>(i)));
+    return totals;
+}
+
+// Without a unit every product counts in base units and without a status every listed one
+// counts: the totals are the groups' sums, read once, with no product's figures gathered.
+StockBalanceTotals sumStockBalanceGroups(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                         const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    const ReportSqlFilter products = balanceProductFilter(tenantId, values);
+    const BoundSql statement = balanceGroupsSql(tenantId, values, std::nullopt) + balanceLotsSql(tenantId, values, std::nullopt)
+                               + sqlText(QStringLiteral(" SELECT ") + balanceFiguresSql(values.warehouseId.has_value())
+                                         + QStringLiteral(", TOTAL((g.b + g.w) * ") + kBalanceAverageSql + u')')
+                               + balanceWarehousesSql(warehouses)
+                               + sqlText(QStringLiteral(" FROM g LEFT JOIN lot ON lot.pid = g.pid WHERE g.pid IN (SELECT p.id FROM products p "))
+                               + whereOf(products) + sqlText(QStringLiteral(")"));
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    StockBalanceTotals totals = result.rows.empty() ? StockBalanceTotals{} : totalsOf(result.rows.front(), 0, warehouses.size());
+    if (result.rows.empty())
+        totals.byWarehouse.assign(warehouses.size(), 0.0);
+    totals.rows = countOf(db, {QStringLiteral(" FROM products p ") + products.where(), products.variables()});
+    return totals;
+}
+
+} // namespace
+
+StockBalanceReport loadStockBalanceHead(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockBalanceReport report;
+    report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    report.unitName = activeUnitName(db, values.unitId);
+    return report;
+}
+
+StockBalanceTotals sumStockBalance(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                   std::optional<StockStatus> status)
+{
+    const std::vector<StockBalanceWarehouse> warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    if (!status && !values.unitId)
+        return sumStockBalanceGroups(db, tenantId, values, warehouses);
+    // Quantities in the chosen unit, product by product; the value at the lots' cost in base units.
+    BoundSql statement = balanceRowsSql(tenantId, values, std::nullopt, warehouses)
+                         + sqlText(QStringLiteral(" SELECT COUNT(*), TOTAL(opening / factor), TOTAL(stock_in / factor), "
+                                                  "TOTAL(stock_out / factor), TOTAL(damage / factor), TOTAL(adjustment / factor), "
+                                                  "TOTAL(other / factor), TOTAL(closing / factor), TOTAL(closing * average)"));
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        statement.sql += QStringLiteral(", TOTAL(w%1 / factor)").arg(i);
+    statement += sqlText(QStringLiteral(" FROM r")) + balanceStatusWhere(status);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    if (result.rows.empty())
+        return {};
+    StockBalanceTotals totals = totalsOf(result.rows.front(), 1, warehouses.size());
+    totals.rows = static_cast<int>(result.rows.front()[0].toInt());
+    return totals;
+}
+
+std::vector<StockBalanceLine> loadStockBalancePage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                   std::optional<StockStatus> status, const InventoryPage& page)
+{
+    // Every warehouse's closing, as loadStockBalance keeps it on a line.
+    const std::vector<StockBalanceWarehouse> warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    SortColumns sorts{{QStringLiteral("itemCode"), sqlText(QStringLiteral("COALESCE(NULLIF(sku,''), NULLIF(barcode,''), "
+                                                                          "upper(substr(replace(pid,'-',''), -8)))"))},
+                      {QStringLiteral("itemName"), sqlText(QStringLiteral("name"))},
+                      {QStringLiteral("category"), sqlText(QStringLiteral("category"))},
+                      {QStringLiteral("brand"), sqlText(QStringLiteral("brand"))},
+                      {QStringLiteral("unit"), sqlText(QStringLiteral("unit"))},
+                      {QStringLiteral("openingQuantity"), sqlText(QStringLiteral("opening / factor"))},
+                      {QStringLiteral("stockInQuantity"), sqlText(QStringLiteral("stock_in / factor"))},
+                      {QStringLiteral("stockOutQuantity"), sqlText(QStringLiteral("stock_out / factor"))},
+                      {QStringLiteral("damage"), sqlText(QStringLiteral("damage / factor"))},
+                      {QStringLiteral("adjustmentQuantity"), sqlText(QStringLiteral("adjustment / factor"))},
+                      {QStringLiteral("otherMovements"), sqlText(QStringLiteral("other / factor"))},
+                      {QStringLiteral("closingQuantity"), sqlText(QStringLiteral("closing / factor"))},
+                      {QStringLiteral("unitCost"), sqlText(QStringLiteral("average * factor"))},
+                      {QStringLiteral("totalStockValue"), sqlText(QStringLiteral("closing * average"))}};
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        sorts.push_back({QStringLiteral("warehouse:") + warehouses[i].id, sqlText(QStringLiteral("w%1 / factor").arg(i))});
+    // Without a status or a figure to sort by, the page's products are found by their own
+    // columns alone and only theirs are summed.
+    static const QStringList byProduct{QStringLiteral("itemCode"), QStringLiteral("itemName"), QStringLiteral("category"),
+                                       QStringLiteral("brand"), QStringLiteral("unit")};
+    std::optional<QStringList> ids;
+    if (!status && (!page.sortKey || byProduct.contains(*page.sortKey))) {
+        // The products' part of r alone, without figures.
+        const BoundSql found = sqlText(QStringLiteral("SELECT pid FROM (SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
+                                       "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, "
+                                       "COALESCE(u.name_en,'—') AS unit FROM products p LEFT JOIN categories c ON c.id = p.category_id "
+                                       "LEFT JOIN brands b ON b.id = p.brand_id LEFT JOIN units u ON u.id = p.unit_id "))
+                + whereOf(balanceProductFilter(tenantId, values)) + sqlText(QStringLiteral(")"))
+                + pageOrder(sorts, page, kBalanceOwnOrder);
+        ids = QStringList();
+        for (const auto& row : db.customSelect(found.sql, found.args).rows)
+            *ids << row[0].toText();
+        if (ids->isEmpty())
+            return {};
+    }
+    BoundSql statement = balanceRowsSql(tenantId, values, ids, warehouses)
+                         + sqlText(QStringLiteral(" SELECT pid, sku, barcode, name, category, brand, unit, threshold, factor, opening, "
+                                                  "stock_in, stock_out, damage, adjustment, other, closing, average"));
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        statement.sql += QStringLiteral(", w%1").arg(i);
+    statement += sqlText(QStringLiteral(" FROM r")) + balanceStatusWhere(status);
+    if (ids)
+        statement.sql += QStringLiteral(" ORDER BY ") + kBalanceOwnOrder;
+    else
+        statement += pageOrder(sorts, page, kBalanceOwnOrder);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    std::vector<StockBalanceLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        StockBalanceLine line;
+        line.product.id = row[0].toText();
+        line.product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), line.product.id);
+        line.product.name = row[3].toText();
+        line.product.category = row[4].toText();
+        line.product.brand = row[5].toText();
+        line.product.unit = row[6].toText();
+        line.product.threshold = row[7].toReal();
+        line.product.unitFactor = row[8].toReal();
+        line.opening = row[9].toReal();
+        line.stockIn = row[10].toReal();
+        line.stockOut = row[11].toReal();
+        line.damage = row[12].toReal();
+        line.adjustment = row[13].toReal();
+        line.otherMovements = row[14].toReal();
+        line.closing = row[15].toReal();
+        line.averageCost = row[16].toReal();
+        for (std::size_t i = 0; i < warehouses.size(); ++i)
+            if (const double quantity = row[17 + i].toReal(); quantity != 0.0)
+                line.byWarehouse.insert(warehouses[i].id, quantity);
+        line.value = line.closing * line.averageCost;
+        line.noCostLots = line.closing > kOutOfStockAtMost && line.averageCost == 0.0;
+        lines.push_back(std::move(line));
+    }
+    if (ids) {
+        // In the page's order, which the products' own columns gave.
+        std::sort(lines.begin(), lines.end(), [&ids](const StockBalanceLine& a, const StockBalanceLine& b) {
+            return ids->indexOf(a.product.id) < ids->indexOf(b.product.id);
+        });
+    }
+    return lines;
 }
