@@ -553,20 +553,14 @@ void reopenCold(BenchBusiness& business)
     business.db->migrate();
 }
 
-// reopenCold outside the timed part of an iteration.
-void reopenColdUntimed(benchmark::State& state, BenchBusiness& business)
-{
-    state.PauseTiming();
-    reopenCold(business);
-    state.ResumeTiming();
-}
-
 // The head, then the page asked for with the rows the screen shows.
 void outOfStockCold(benchmark::State& state, const InventoryPage& page)
 {
     Book& business = largeCatalogue();
     for (auto _ : state) {
-        reopenColdUntimed(state, business);
+        state.PauseTiming();
+        reopenCold(business);
+        state.ResumeTiming();
         AppDatabase& db = *business.db;
         benchmark::DoNotOptimize(outOfStockHead(countOutOfStock(db, tenant, {}, std::nullopt), {}, tr));
         benchmark::DoNotOptimize(outOfStockRows(loadOutOfStockPage(db, tenant, {}, std::nullopt, page), {}));
@@ -574,15 +568,20 @@ void outOfStockCold(benchmark::State& state, const InventoryPage& page)
 }
 
 // The stock balance of the last year over the large catalogue as the screen reads it: the head
-// (count, totals and tiles, worked out per product in SQL) and the page asked for; warm, and
-// cold on a new connection with the file out of the system's cache.
+// (count, totals and tiles) and the page asked for; warm, and cold on a new connection with the
+// file out of the system's cache.
 void stockBalancePaged(benchmark::State& state, const InventoryPage& page, bool cold)
 {
     Book& business = largeCatalogue();
     const InventoryReportFilter filter = lastYear();
+    const auto reopenUntimed = [&] {
+        state.PauseTiming();
+        reopenCold(business);
+        state.ResumeTiming();
+    };
     for (auto _ : state) {
         if (cold)
-            reopenColdUntimed(state, business);
+            reopenUntimed();
         AppDatabase& db = *business.db;
         StockBalanceReport report = loadStockBalanceHead(db, tenant, filter);
         benchmark::DoNotOptimize(stockBalanceHead(report, sumStockBalance(db, tenant, filter, std::nullopt), {}, tr));
@@ -606,14 +605,45 @@ void BM_StockBalanceLargeCatalogueSortedDeepPage(benchmark::State& state)
     stockBalancePaged(state, deepSortedPage("closingQuantity"), false);
 }
 
+// What the print and the CSV read: the head and every row as one page, in the products' order
+// and sorted by a figure (against BM_StockBalanceLargeCatalogueLastYear, the whole read).
+void stockBalanceEveryRow(benchmark::State& state, std::optional<QString> sortKey)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    const InventoryReportFilter filter = lastYear();
+    for (auto _ : state) {
+        StockBalanceReport report = loadStockBalanceHead(db, tenant, filter);
+        const StockBalanceTotals totals = sumStockBalance(db, tenant, filter, std::nullopt);
+        benchmark::DoNotOptimize(stockBalanceHead(report, totals, {}, tr));
+        InventoryPage page;
+        page.limit = std::max(1, totals.rows);
+        page.sortKey = sortKey;
+        report.lines = loadStockBalancePage(db, tenant, filter, std::nullopt, page);
+        benchmark::DoNotOptimize(stockBalanceRows(report, {}, tr));
+    }
+}
+
+void BM_StockBalanceLargeCatalogueEveryRow(benchmark::State& state)
+{
+    stockBalanceEveryRow(state, std::nullopt);
+}
+
+void BM_StockBalanceLargeCatalogueEveryRowByValue(benchmark::State& state)
+{
+    stockBalanceEveryRow(state, QStringLiteral("totalStockValue"));
+}
+
 // The batch-wise tab as the screen reads it, on the lot book: the head (count and totals) and
 // the first page; then a page deep down sorted by value; and the first, cold.
 void batchWisePaged(benchmark::State& state, const InventoryPage& page, bool cold)
 {
     LotBook& business = lotBook();
     for (auto _ : state) {
-        if (cold)
-            reopenColdUntimed(state, business);
+        if (cold) {
+            state.PauseTiming();
+            reopenCold(business);
+            state.ResumeTiming();
+        }
         AppDatabase& db = *business.db;
         benchmark::DoNotOptimize(batchWiseHead(sumBatchWiseStock(db, tenant, {}), tr));
         benchmark::DoNotOptimize(batchWiseRows(loadBatchWiseStockPage(db, tenant, {}, page, QStringLiteral("noBatch")), tr));
@@ -679,12 +709,14 @@ BENCHMARK(BM_StockByWarehouseSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStockSortedByLastSaleDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchWisePaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchWiseSortedDeepPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockBalanceLargeCataloguePaged)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockBalanceLargeCatalogueSortedDeepPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockBalanceLargeCataloguePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BatchWisePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockPagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockSortedByLastSaleCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockBalanceLargeCataloguePaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCataloguePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockBalanceLargeCatalogueSortedDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCatalogueEveryRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCatalogueEveryRowByValue)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

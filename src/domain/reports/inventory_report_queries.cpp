@@ -97,12 +97,9 @@ struct BoundSql {
 
 // The FROM and WHERE of the stock of each product per warehouse record, or its own quantity
 // without one; a chosen warehouse narrows the join, and with narrowWhere also the rows. Only
-// with names are the warehouse and, with productNames, the category and unit joined: a page's
-// ids sorted by anything but the category then come from the products' report index, not their
-// rows.
+// with names are the category, unit and warehouse joined.
 BoundSql warehouseStockFrom(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId,
-                            bool narrowWhere, bool names, const QString& condition, const SqlArgs& conditionArgs,
-                            bool productNames = true)
+                            bool narrowWhere, bool names, const QString& condition, const SqlArgs& conditionArgs)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("p.tenant_id"), tenantId);
@@ -113,7 +110,7 @@ BoundSql warehouseStockFrom(const QString& tenantId, const InventoryReportFilter
     supplierClause(filter, supplierId);
     filter.add(QStringLiteral("p.is_deleted = 0"));
     filter.add(condition, conditionArgs);
-    BoundSql from{QStringLiteral(" FROM products p ") + (names && productNames ? kProductJoins : QString())
+    BoundSql from{QStringLiteral(" FROM products p ") + (names ? kProductJoins : QString())
                       + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id"),
                   {}};
     if (values.warehouseId) {
@@ -848,15 +845,8 @@ SortColumns warehouseStockSorts()
 SqlResult pageProducts(AppDatabase& db, const ReportSqlFilter& filter, const SortColumns& sorts, const InventoryPage& page,
                        const QString& ownOrder)
 {
-    // Only the names the order reads are joined: without the unit's, the ids are sorted from
-    // the products' report index alone, not from their rows.
-    const BoundSql order = pageOrder(sorts, page, ownOrder);
-    QString joins;
-    if (order.sql.contains(QStringLiteral("c.name_en")))
-        joins += QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ");
-    if (order.sql.contains(QStringLiteral("u.name_en")))
-        joins += QStringLiteral("LEFT JOIN units u ON u.id = p.unit_id ");
-    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + joins + filter.where(), filter.variables()} + order;
+    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + kProductJoins + filter.where(), filter.variables()}
+                             + pageOrder(sorts, page, ownOrder);
     QStringList ids;
     for (const auto& row : db.customSelect(ordered.sql, ordered.args).rows)
         ids << row[0].toText();
@@ -1065,9 +1055,7 @@ std::vector<StockLevelRow> loadLowStockPage(AppDatabase& db, const QString& tena
 {
     SortColumns sorts = warehouseStockSorts();
     sorts.push_back({QStringLiteral("reorderLevel"), sqlText(QStringLiteral("p.low_quantity_threshold"))});
-    return warehouseStockPage(db,
-                              warehouseStockFrom(tenantId, values, supplierId, true, true, kLowCondition.sql, kLowCondition.args,
-                                                 page.sortKey == u"category"),
+    return warehouseStockPage(db, warehouseStockFrom(tenantId, values, supplierId, true, true, kLowCondition.sql, kLowCondition.args),
                               sorts, page);
 }
 
@@ -1084,10 +1072,7 @@ std::vector<StockLevelRow> loadOutOfStockPage(AppDatabase& db, const QString& te
     sorts.push_back({QStringLiteral("lastPurchaseDate"), sqlText(kLastPurchaseSql)});
     sorts.push_back({QStringLiteral("lastSalesDate"), sqlText(kLastSaleSql)});
     std::vector<StockLevelRow> rows = warehouseStockPage(
-        db,
-        warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, true, kOutCondition.sql, kOutCondition.args,
-                           page.sortKey == u"category"),
-        sorts,
+        db, warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, true, kOutCondition.sql, kOutCondition.args), sorts,
         page);
     if (rows.empty())
         return rows;
@@ -1472,6 +1457,12 @@ std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenant
 
 namespace {
 
+// The column a group of one movement type counts in, as computeStockBalance sorts it: 1 the
+// opening stock, 2 damage, 3 adjustments, 4 transfers, 0 in or out by its sign.
+const QString kBalanceClassSql = QStringLiteral("CASE movement_type WHEN 'opening' THEN 1 WHEN 'damage' THEN 2 "
+                                                "WHEN 'production_damage' THEN 2 WHEN 'adjustment' THEN 3 "
+                                                "WHEN 'transfer_in' THEN 4 WHEN 'transfer_out' THEN 4 ELSE 0 END");
+
 // The stock balance's figures worked out in SQL as loadStockMovementSums and computeStockBalance
 // work them out: the movements per product, warehouse and type before the start (b) and within
 // the range (w), whole months from the kept totals and the part of a month at either end from
@@ -1498,7 +1489,9 @@ BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& 
         }
     };
     // Every movement is in its month's group, so the parts read from the movements find theirs.
-    BoundSql kept = sqlText(QStringLiteral("k AS (SELECT product_id AS pid, warehouse_id AS wid, movement_type AS type, "));
+    // Each group's column (kBalanceClassSql) is worked out once, from its type.
+    BoundSql kept = sqlText(QStringLiteral("k AS (SELECT product_id AS pid, warehouse_id AS wid, movement_type AS type, ")
+                            + kBalanceClassSql + QStringLiteral(" AS cls, "));
     if (start)
         kept += BoundSql{QStringLiteral("TOTAL(CASE WHEN month < ? THEN qty END)"), {SqlValue(start->cutMonth)}};
     else
@@ -1511,7 +1504,10 @@ BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& 
     kept.sql += QStringLiteral(" AS u FROM stock_month_totals ");
     ReportSqlFilter keptFilter;
     narrow(keptFilter, {});
-    kept += whereOf(keptFilter) + sqlText(QStringLiteral(" GROUP BY product_id, warehouse_id, movement_type)"));
+    // The groups come in the key's order anyway; saying so lets a product's figures be summed
+    // as its groups pass instead of sorting every group by product first.
+    kept += whereOf(keptFilter)
+            + sqlText(QStringLiteral(" GROUP BY product_id, warehouse_id, movement_type ORDER BY product_id, warehouse_id, movement_type)"));
 
     BoundSql parts;
     const auto part = [&](const StockMonthCut& cut, bool before) {
@@ -1537,12 +1533,12 @@ BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& 
 
     BoundSql with = sqlText(QStringLiteral("WITH ")) + kept;
     if (parts.sql.isEmpty()) {
-        with.sql += QStringLiteral(", g AS (SELECT pid, wid, type, b, u - b AS w FROM k)");
+        with.sql += QStringLiteral(", g AS (SELECT pid, wid, type, cls, b, u - b AS w FROM k)");
         return with;
     }
     with += sqlText(QStringLiteral(", c AS (SELECT pid, wid, type, TOTAL(b) AS b, TOTAL(u) AS u FROM ("))
             + parts + sqlText(QStringLiteral(") GROUP BY 1, 2, 3)"));
-    with.sql += QStringLiteral(", g AS (SELECT k.pid AS pid, k.wid AS wid, k.type AS type, k.b + COALESCE(c.b,0) AS b, "
+    with.sql += QStringLiteral(", g AS (SELECT k.pid AS pid, k.wid AS wid, k.type AS type, k.cls AS cls, k.b + COALESCE(c.b,0) AS b, "
                                "k.u + COALESCE(c.u,0) - k.b - COALESCE(c.b,0) AS w FROM k LEFT JOIN c "
                                "ON c.pid = k.pid AND c.wid = k.wid AND c.type = k.type)");
     return with;
@@ -1572,14 +1568,12 @@ const QString kBalanceAverageSql = QStringLiteral("CASE WHEN ABS(COALESCE(lot.q,
 // another movement; the rest is in or out by its sign. Their names follow each.
 QString balanceFiguresSql(bool oneWarehouse)
 {
-    const QString own = QStringLiteral("g.type IN ('opening','damage','production_damage','adjustment'")
-                        + (oneWarehouse ? QString() : QStringLiteral(",'transfer_in','transfer_out'")) + u')';
-    return QStringLiteral("TOTAL(g.b) + TOTAL(CASE WHEN g.type = 'opening' THEN g.w END) AS opening, TOTAL(CASE WHEN NOT ") + own
-           + QStringLiteral(" AND g.w >= 0 THEN g.w END) AS stock_in, TOTAL(CASE WHEN NOT ") + own
-           + QStringLiteral(" AND g.w < 0 THEN -g.w END) AS stock_out, "
-                            "TOTAL(CASE WHEN g.type IN ('damage','production_damage') THEN -g.w END) AS damage, "
-                            "TOTAL(CASE WHEN g.type = 'adjustment' THEN g.w END) AS adjustment, ")
-           + (oneWarehouse ? QStringLiteral("0") : QStringLiteral("TOTAL(CASE WHEN g.type IN ('transfer_in','transfer_out') THEN g.w END)"))
+    const QString inOrOut = oneWarehouse ? QStringLiteral("g.cls IN (0,4)") : QStringLiteral("g.cls = 0");
+    return QStringLiteral("TOTAL(g.b) + TOTAL(CASE WHEN g.cls = 1 THEN g.w END) AS opening, TOTAL(CASE WHEN ") + inOrOut
+           + QStringLiteral(" AND g.w >= 0 THEN g.w END) AS stock_in, TOTAL(CASE WHEN ") + inOrOut
+           + QStringLiteral(" AND g.w < 0 THEN -g.w END) AS stock_out, TOTAL(CASE WHEN g.cls = 2 THEN -g.w END) AS damage, "
+                            "TOTAL(CASE WHEN g.cls = 3 THEN g.w END) AS adjustment, ")
+           + (oneWarehouse ? QStringLiteral("0") : QStringLiteral("TOTAL(CASE WHEN g.cls = 4 THEN g.w END)"))
            + QStringLiteral(" AS other, TOTAL(g.b + g.w) AS closing");
 }
 
@@ -1592,14 +1586,55 @@ BoundSql balanceWarehousesSql(const std::vector<StockBalanceWarehouse>& warehous
     return sql;
 }
 
+// The value of the listed products' closing at their lots' average cost, summed: only the
+// products that hold lots can be worth anything, and each one's closing is its months before the
+// end's cut from the kept totals and the part of a month at the end from its movements.
+BoundSql balanceValueSql(const QString& tenantId, const InventoryReportFilter& values)
+{
+    const std::optional<qint64> lastSecond = lastSecondOf(values.to);
+    // Open at the end: every month, nothing from the movements.
+    const StockMonthCut end = lastSecond ? stockMonthCut(*lastSecond + 1) : StockMonthCut{};
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("t.tenant_id"), tenantId);
+    kept.add(QStringLiteral("t.product_id = p.id"));
+    kept.eq(QStringLiteral("t.warehouse_id"), values.warehouseId);
+    if (lastSecond)
+        kept.add(QStringLiteral("t.month < ?"), {SqlValue(end.cutMonth)});
+    BoundSql closing = sqlText(QStringLiteral("(SELECT TOTAL(t.qty) FROM stock_month_totals t ")) + whereOf(kept) + sqlText(QStringLiteral(")"));
+    if (end.rawFrom < end.rawUntil) {
+        ReportSqlFilter raw;
+        raw.eq(QStringLiteral("m.tenant_id"), tenantId);
+        raw.add(QStringLiteral("m.product_id = p.id"));
+        raw.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(end.rawFrom)});
+        raw.add(QStringLiteral("m.movement_date < ?"), {SqlValue(end.rawUntil)});
+        raw.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+        closing += sqlText(QStringLiteral(" + ") + QString::number(end.sign, 'g', 17)
+                           + QStringLiteral(" * (SELECT TOTAL(m.qty_delta) FROM stock_movements m "))
+                   + whereOf(raw) + sqlText(QStringLiteral(")"));
+    }
+    BoundSql lots = balanceLotsSql(tenantId, values, std::nullopt);
+    lots.sql.remove(0, 2); // its leading ", "
+    return sqlText(QStringLiteral("WITH ")) + lots + sqlText(QStringLiteral(" SELECT TOTAL(CASE WHEN ABS(lot.q) > 0.0001 THEN ("))
+           + closing + sqlText(QStringLiteral(") * lot.v / lot.q END) FROM lot JOIN products p ON p.id = lot.pid "))
+           + whereOf(balanceProductFilter(tenantId, values));
+}
+
+// Each product's figures f over its groups, product by product as the kept totals hold them
+// (the groups come in that order, so no product's groups wait to be sorted).
+BoundSql balanceProductFiguresSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids,
+                                  const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    return balanceGroupsSql(tenantId, values, ids)
+           + sqlText(QStringLiteral(", f AS (SELECT g.pid AS pid, ") + balanceFiguresSql(values.warehouseId.has_value()))
+           + balanceWarehousesSql(warehouses) + sqlText(QStringLiteral(" FROM g GROUP BY g.pid)"));
+}
+
 // The stock balance's rows r in SQL: a product's columns and its figures in base units, its
 // lots' average cost and its warehouses' closing (w0, w1 ... in the order given).
 BoundSql balanceRowsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids,
                         const std::vector<StockBalanceWarehouse>& warehouses)
 {
-    BoundSql sql = balanceGroupsSql(tenantId, values, ids);
-    sql += sqlText(QStringLiteral(", f AS (SELECT g.pid AS pid, ") + balanceFiguresSql(values.warehouseId.has_value()))
-           + balanceWarehousesSql(warehouses) + sqlText(QStringLiteral(" FROM g GROUP BY g.pid)"));
+    BoundSql sql = balanceProductFiguresSql(tenantId, values, ids, warehouses);
 
     sql += balanceLotsSql(tenantId, values, ids);
 
@@ -1654,21 +1689,25 @@ StockBalanceTotals totalsOf(const std::vector<SqlValue>& row, int first, std::si
 }
 
 // Without a unit every product counts in base units and without a status every listed one
-// counts: the totals are the groups' sums, read once, with no product's figures gathered.
+// counts: the quantities' totals are the listed products' figures summed in one pass, each
+// product looked up among the listed once; the value is summed apart over the products that
+// hold lots, each one's closing read along its own key.
 StockBalanceTotals sumStockBalanceGroups(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
                                          const std::vector<StockBalanceWarehouse>& warehouses)
 {
     const ReportSqlFilter products = balanceProductFilter(tenantId, values);
-    const BoundSql statement = balanceGroupsSql(tenantId, values, std::nullopt) + balanceLotsSql(tenantId, values, std::nullopt)
-                               + sqlText(QStringLiteral(" SELECT ") + balanceFiguresSql(values.warehouseId.has_value())
-                                         + QStringLiteral(", TOTAL((g.b + g.w) * ") + kBalanceAverageSql + u')')
-                               + balanceWarehousesSql(warehouses)
-                               + sqlText(QStringLiteral(" FROM g LEFT JOIN lot ON lot.pid = g.pid WHERE g.pid IN (SELECT p.id FROM products p "))
-                               + whereOf(products) + sqlText(QStringLiteral(")"));
-    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    BoundSql quantities = balanceProductFiguresSql(tenantId, values, std::nullopt, warehouses)
+                          + sqlText(QStringLiteral(" SELECT TOTAL(opening), TOTAL(stock_in), TOTAL(stock_out), TOTAL(damage), "
+                                                   "TOTAL(adjustment), TOTAL(other), TOTAL(closing), 0"));
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        quantities.sql += QStringLiteral(", TOTAL(w%1)").arg(i);
+    quantities += sqlText(QStringLiteral(" FROM f WHERE f.pid IN (SELECT p.id FROM products p ")) + whereOf(products) + sqlText(QStringLiteral(")"));
+    const SqlResult result = db.customSelect(quantities.sql, quantities.args);
     StockBalanceTotals totals = result.rows.empty() ? StockBalanceTotals{} : totalsOf(result.rows.front(), 0, warehouses.size());
     if (result.rows.empty())
         totals.byWarehouse.assign(warehouses.size(), 0.0);
+    const BoundSql value = balanceValueSql(tenantId, values);
+    totals.value = db.customSelect(value.sql, value.args).scalar().toReal();
     totals.rows = countOf(db, {QStringLiteral(" FROM products p ") + products.where(), products.variables()});
     return totals;
 }
@@ -1732,7 +1771,10 @@ std::vector<StockBalanceLine> loadStockBalancePage(AppDatabase& db, const QStrin
     static const QStringList byProduct{QStringLiteral("itemCode"), QStringLiteral("itemName"), QStringLiteral("category"),
                                        QStringLiteral("brand"), QStringLiteral("unit")};
     std::optional<QStringList> ids;
-    if (!status && (!page.sortKey || byProduct.contains(*page.sortKey))) {
+    // A page as long as a print reads every product's figures in one statement instead, and so
+    // binds no list of ids longer than the engine takes.
+    constexpr int kListedIdsAtMost = 2000;
+    if (!status && page.limit <= kListedIdsAtMost && (!page.sortKey || byProduct.contains(*page.sortKey))) {
         // The products' part of r alone, without figures.
         const BoundSql found = sqlText(QStringLiteral("SELECT pid FROM (SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
                                        "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, "
@@ -1786,8 +1828,11 @@ std::vector<StockBalanceLine> loadStockBalancePage(AppDatabase& db, const QStrin
     }
     if (ids) {
         // In the page's order, which the products' own columns gave.
-        std::sort(lines.begin(), lines.end(), [&ids](const StockBalanceLine& a, const StockBalanceLine& b) {
-            return ids->indexOf(a.product.id) < ids->indexOf(b.product.id);
+        QHash<QString, int> place;
+        for (int i = 0; i < ids->size(); ++i)
+            place.insert(ids->at(i), i);
+        std::sort(lines.begin(), lines.end(), [&place](const StockBalanceLine& a, const StockBalanceLine& b) {
+            return place.value(a.product.id) < place.value(b.product.id);
         });
     }
     return lines;

@@ -509,6 +509,7 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
     balance.columnsKey = QStringLiteral("rep_cols_inventory_stock_balance");
     balance.hiddenByDefault = {QStringLiteral("otherMovements")};
     balance.printsPeriod = false;
+    balance.readsEveryRowAtOnce = true;
     balance.tables = productTables + QSet<QString>{QStringLiteral("stock_movements"), QStringLiteral("inventory_lots")};
     balance.compute = [](AppDatabase& db, const ReportParams& params) {
         const InventoryReportFilter filter = inventoryReportFilterOf(params);

@@ -60,6 +60,14 @@ protected:
         options.password = QStringLiteral("pages-test");
         generateBusiness(options);
         book = new OpenedBusiness(openGeneratedBusiness(options.path, options.password, true));
+        // A category over every third product, which one case narrows to.
+        book->db->customStatement(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('cat-nuts', ?, 'Nuts')"),
+                                  {book->tenantId});
+        book->db->customStatement(QStringLiteral("UPDATE products SET category_id = 'cat-nuts' WHERE rowid % 3 = 0"));
+        // A deleted product that moved and holds lots: listed nowhere, so counted in no total.
+        book->db->customStatement(QStringLiteral("UPDATE products SET is_deleted = 1 WHERE id = (SELECT m.product_id FROM stock_movements m "
+                                                 "JOIN inventory_lots l ON l.product_id = m.product_id AND l.qty_remaining > 0 "
+                                                 "ORDER BY m.product_id LIMIT 1)"));
     }
     static void TearDownTestSuite()
     {
@@ -85,6 +93,18 @@ TEST_F(StockBalancePagesTest, ThePagesInEveryOrderAreTheWholeListAndTheHeadIsWha
     for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM warehouses WHERE tenant_id = ? ORDER BY rowid"), {tenant}).rows)
         warehouses << row[0].toText();
     ASSERT_GE(warehouses.size(), 1);
+    ASSERT_EQ(db.customSelect(QStringLiteral("SELECT COUNT(*) FROM products p WHERE p.is_deleted = 1 AND EXISTS (SELECT 1 FROM "
+                                             "stock_movements m WHERE m.product_id = p.id)"))
+                  .scalar()
+                  .toInt(),
+              1);
+    const QString category
+        = db.customSelect(QStringLiteral("SELECT category_id FROM products WHERE tenant_id = ? AND category_id IS NOT NULL "
+                                         "GROUP BY category_id ORDER BY COUNT(*) DESC LIMIT 1"),
+                          {tenant})
+              .scalar()
+              .toText();
+    ASSERT_FALSE(category.isEmpty());
     // The range starts early in a month and ends late in one, so both ends read a part of a
     // month from the movements: the days from the month's start, and the days to its end.
     const QDate first = QDateTime::fromSecsSinceEpoch(
@@ -109,6 +129,7 @@ TEST_F(StockBalancePagesTest, ThePagesInEveryOrderAreTheWholeListAndTheHeadIsWha
         std::optional<QString> warehouse;
         std::optional<QString> unit;
         std::optional<QString> status;
+        std::optional<QString> category = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"the whole book", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
@@ -120,6 +141,8 @@ TEST_F(StockBalancePagesTest, ThePagesInEveryOrderAreTheWholeListAndTheHeadIsWha
         {"in stock", std::nullopt, to, std::nullopt, std::nullopt, QStringLiteral("in_stock")},
         {"low", std::nullopt, to, std::nullopt, std::nullopt, QStringLiteral("low_stock")},
         {"out of stock", std::nullopt, to, std::nullopt, std::nullopt, QStringLiteral("out_of_stock")},
+        {"one category over a range", from, to, std::nullopt, std::nullopt, std::nullopt, category},
+        {"one category in one warehouse", from, std::nullopt, warehouses.back(), std::nullopt, std::nullopt, category},
     };
     const QList<ReportTabSpec> tabs = inventoryReportTabs({});
     const ReportTabSpec& balance = *findReportTab(tabs, QStringLiteral("stock_balance"));
@@ -139,6 +162,8 @@ TEST_F(StockBalancePagesTest, ThePagesInEveryOrderAreTheWholeListAndTheHeadIsWha
             params.choices.insert(QStringLiteral("unit"), *c.unit);
         if (c.status)
             params.choices.insert(QStringLiteral("stockStatus"), *c.status);
+        if (c.category)
+            params.choices.insert(QStringLiteral("category"), *c.category);
 
         // The whole list computed at once from every product's movements is the reference.
         const ReportModel whole = stockBalanceModel(loadStockBalance(db, tenant, inventoryReportFilterOf(params)),
@@ -151,8 +176,9 @@ TEST_F(StockBalancePagesTest, ThePagesInEveryOrderAreTheWholeListAndTheHeadIsWha
             everyStatus += count;
         else if (!c.from && c.to)
             upToADay = count;
-        if (c.unit)
-            EXPECT_GT(count, 0) << "some products carry the second unit";
+        if (c.unit || c.category) {
+            EXPECT_GT(count, 0) << "some products carry the second unit or the category";
+        }
 
         // The head: the totals row and the tiles are the whole list's, and they are the sums
         // of the rows read page by page.
@@ -184,6 +210,16 @@ TEST_F(StockBalancePagesTest, ThePagesInEveryOrderAreTheWholeListAndTheHeadIsWha
                 const ReportPageRequest request{0, ReportModel::kRowsPerPage, head.columns[col].label, ascending};
                 const QList<ReportRow> sorted = readEveryReportPage(balance, db, params, request, count, 4);
                 expectSameRows(byKey(sorted), byKey(whole.rows()), order);
+                // The print and the CSV read it as one page, in the same order.
+                ASSERT_TRUE(balance.readsEveryRowAtOnce);
+                const QList<ReportRow> atOnce = readEveryReportPage(balance, db, params, request, count, std::max(1, count));
+                ASSERT_EQ(atOnce.size(), sorted.size()) << qPrintable(order);
+                for (int r = 0; r < atOnce.size(); ++r)
+                    if (atOnce[r].cells[col].isFigure())
+                        EXPECT_NEAR(atOnce[r].cells[col].value, sorted[r].cells[col].value, 1e-6) << qPrintable(order) << " row " << r;
+                    else
+                        EXPECT_EQ(atOnce[r].cells[col].text, sorted[r].cells[col].text) << qPrintable(order) << " row " << r;
+                expectSameRows(byKey(atOnce), byKey(whole.rows()), order + QStringLiteral(" at once"));
                 if (sorted.isEmpty() || !sorted.front().cells[col].isFigure())
                     continue;
                 for (int r = 1; r < sorted.size(); ++r) {
