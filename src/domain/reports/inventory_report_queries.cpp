@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -1712,6 +1713,32 @@ StockBalanceTotals sumStockBalanceGroups(AppDatabase& db, const QString& tenantI
     return totals;
 }
 
+// The listed products' ids in the order of the page asked for by their own columns, as r names
+// them, without figures.
+BoundSql balanceProductOrderSql(const QString& tenantId, const InventoryReportFilter& values, const SortColumns& sorts,
+                                const InventoryPage& page)
+{
+    return sqlText(QStringLiteral("SELECT pid FROM (SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
+                                  "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, "
+                                  "COALESCE(u.name_en,'—') AS unit FROM products p LEFT JOIN categories c ON c.id = p.category_id "
+                                  "LEFT JOIN brands b ON b.id = p.brand_id LEFT JOIN units u ON u.id = p.unit_id "))
+           + whereOf(balanceProductFilter(tenantId, values)) + sqlText(QStringLiteral(")")) + pageOrder(sorts, page, kBalanceOwnOrder);
+}
+
+// The lines in the order of their keys (each with its line's place), ties in the order they came.
+std::vector<StockBalanceLine> arrangedBalanceLines(std::vector<StockBalanceLine> lines, std::vector<std::pair<double, std::size_t>> keys,
+                                                   bool ascending)
+{
+    std::stable_sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+    });
+    std::vector<StockBalanceLine> arranged;
+    arranged.reserve(lines.size());
+    for (const auto& key : keys)
+        arranged.push_back(std::move(lines[key.second]));
+    return arranged;
+}
+
 } // namespace
 
 StockBalanceReport loadStockBalanceHead(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
@@ -1771,17 +1798,61 @@ std::vector<StockBalanceLine> loadStockBalancePage(AppDatabase& db, const QStrin
     static const QStringList byProduct{QStringLiteral("itemCode"), QStringLiteral("itemName"), QStringLiteral("category"),
                                        QStringLiteral("brand"), QStringLiteral("unit")};
     std::optional<QStringList> ids;
-    // A page as long as a print reads every product's figures in one statement instead, and so
-    // binds no list of ids longer than the engine takes.
+    // A page longer than this (a print's or a CSV's) is every row: it binds no list of ids.
     constexpr int kListedIdsAtMost = 2000;
-    if (!status && page.limit <= kListedIdsAtMost && (!page.sortKey || byProduct.contains(*page.sortKey))) {
-        // The products' part of r alone, without figures.
-        const BoundSql found = sqlText(QStringLiteral("SELECT pid FROM (SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
-                                       "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, "
-                                       "COALESCE(u.name_en,'—') AS unit FROM products p LEFT JOIN categories c ON c.id = p.category_id "
-                                       "LEFT JOIN brands b ON b.id = p.brand_id LEFT JOIN units u ON u.id = p.unit_id "))
-                + whereOf(balanceProductFilter(tenantId, values)) + sqlText(QStringLiteral(")"))
-                + pageOrder(sorts, page, kBalanceOwnOrder);
+    if (page.offset == 0 && page.limit > kListedIdsAtMost) {
+        // Every row as the whole read works them out, no slower than the tab read before it had
+        // pages; in the products' own columns' order from SQL, or by a figure as a page in SQL
+        // sorts by it (the figure, then the products' own order the lines come in).
+        std::vector<StockBalanceLine> lines = loadStockBalance(db, tenantId, values).lines;
+        if (status)
+            std::erase_if(lines, [&](const StockBalanceLine& line) { return stockStatusOf(line.closing, line.product.threshold) != *status; });
+        if (page.sortKey && byProduct.contains(*page.sortKey)) {
+            InventoryPage whole = page;
+            whole.limit = std::numeric_limits<int>::max();
+            const BoundSql found = balanceProductOrderSql(tenantId, values, sorts, whole);
+            QHash<QString, int> place;
+            for (const auto& row : db.customSelect(found.sql, found.args).rows)
+                place.insert(row[0].toText(), static_cast<int>(place.size()));
+            std::vector<std::pair<double, std::size_t>> keys;
+            keys.reserve(lines.size());
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                keys.emplace_back(place.value(lines[i].product.id), i);
+            lines = arrangedBalanceLines(std::move(lines), std::move(keys), true);
+        } else if (page.sortKey) {
+            const QString key = *page.sortKey;
+            // The quantity columns, shown in the chosen unit.
+            static const std::vector<std::pair<QString, double StockBalanceLine::*>> quantities{
+                {QStringLiteral("openingQuantity"), &StockBalanceLine::opening},
+                {QStringLiteral("stockInQuantity"), &StockBalanceLine::stockIn},
+                {QStringLiteral("stockOutQuantity"), &StockBalanceLine::stockOut},
+                {QStringLiteral("damage"), &StockBalanceLine::damage},
+                {QStringLiteral("adjustmentQuantity"), &StockBalanceLine::adjustment},
+                {QStringLiteral("otherMovements"), &StockBalanceLine::otherMovements},
+                {QStringLiteral("closingQuantity"), &StockBalanceLine::closing}};
+            const auto quantity = std::find_if(quantities.begin(), quantities.end(), [&key](const auto& q) { return q.first == key; });
+            const auto figure = [&key, &quantity](const StockBalanceLine& line) {
+                const double factor = line.product.unitFactor > 0 ? line.product.unitFactor : 1.0;
+                if (quantity != quantities.end())
+                    return line.*(quantity->second) / factor;
+                if (key == u"unitCost")
+                    return line.averageCost * factor;
+                if (key == u"totalStockValue")
+                    return line.closing * line.averageCost;
+                return line.byWarehouse.value(key.mid(QStringLiteral("warehouse:").size())) / factor;
+            };
+            std::vector<std::pair<double, std::size_t>> keys;
+            keys.reserve(lines.size());
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                keys.emplace_back(figure(lines[i]), i);
+            lines = arrangedBalanceLines(std::move(lines), std::move(keys), page.ascending);
+        }
+        if (lines.size() > static_cast<std::size_t>(page.limit))
+            lines.resize(static_cast<std::size_t>(page.limit));
+        return lines;
+    }
+    if (!status && (!page.sortKey || byProduct.contains(*page.sortKey))) {
+        const BoundSql found = balanceProductOrderSql(tenantId, values, sorts, page);
         ids = QStringList();
         for (const auto& row : db.customSelect(found.sql, found.args).rows)
             *ids << row[0].toText();

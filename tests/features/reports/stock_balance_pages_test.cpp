@@ -210,16 +210,22 @@ TEST_F(StockBalancePagesTest, ThePagesInEveryOrderAreTheWholeListAndTheHeadIsWha
                 const ReportPageRequest request{0, ReportModel::kRowsPerPage, head.columns[col].label, ascending};
                 const QList<ReportRow> sorted = readEveryReportPage(balance, db, params, request, count, 4);
                 expectSameRows(byKey(sorted), byKey(whole.rows()), order);
-                // The print and the CSV read it as one page, in the same order.
+                // The print and the CSV read it as one page, in the same order: a page as long
+                // as the list, and one longer than a list of ids may be, which the whole read
+                // answers.
                 ASSERT_TRUE(balance.readsEveryRowAtOnce);
-                const QList<ReportRow> atOnce = readEveryReportPage(balance, db, params, request, count, std::max(1, count));
-                ASSERT_EQ(atOnce.size(), sorted.size()) << qPrintable(order);
-                for (int r = 0; r < atOnce.size(); ++r)
-                    if (atOnce[r].cells[col].isFigure())
-                        EXPECT_NEAR(atOnce[r].cells[col].value, sorted[r].cells[col].value, 1e-6) << qPrintable(order) << " row " << r;
-                    else
-                        EXPECT_EQ(atOnce[r].cells[col].text, sorted[r].cells[col].text) << qPrintable(order) << " row " << r;
-                expectSameRows(byKey(atOnce), byKey(whole.rows()), order + QStringLiteral(" at once"));
+                for (const int pageSize : {std::max(1, count), 5000}) {
+                    const QList<ReportRow> atOnce = readEveryReportPage(balance, db, params, request, count, pageSize);
+                    const QString read = order + QStringLiteral(" at once in a page of %1").arg(pageSize);
+                    ASSERT_EQ(atOnce.size(), sorted.size()) << qPrintable(read);
+                    for (int r = 0; r < atOnce.size(); ++r) {
+                        if (atOnce[r].cells[col].isFigure())
+                            EXPECT_NEAR(atOnce[r].cells[col].value, sorted[r].cells[col].value, 1e-6) << qPrintable(read) << " row " << r;
+                        else
+                            EXPECT_EQ(atOnce[r].cells[col].text, sorted[r].cells[col].text) << qPrintable(read) << " row " << r;
+                    }
+                    expectSameRows(byKey(atOnce), byKey(whole.rows()), read);
+                }
                 if (sorted.isEmpty() || !sorted.front().cells[col].isFigure())
                     continue;
                 for (int r = 1; r < sorted.size(); ++r) {
