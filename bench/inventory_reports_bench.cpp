@@ -567,6 +567,72 @@ void outOfStockCold(benchmark::State& state, const InventoryPage& page)
     }
 }
 
+// The stock balance of the last year over the large catalogue as the screen reads it: the head
+// (count, totals and tiles) and the page asked for; warm, and cold on a new connection with the
+// file out of the system's cache.
+void stockBalancePaged(benchmark::State& state, const InventoryPage& page, bool cold)
+{
+    Book& business = largeCatalogue();
+    const InventoryReportFilter filter = lastYear();
+    const auto reopenUntimed = [&] {
+        state.PauseTiming();
+        reopenCold(business);
+        state.ResumeTiming();
+    };
+    for (auto _ : state) {
+        if (cold)
+            reopenUntimed();
+        AppDatabase& db = *business.db;
+        StockBalanceReport report = loadStockBalanceHead(db, tenant, filter);
+        benchmark::DoNotOptimize(stockBalanceHead(report, sumStockBalance(db, tenant, filter, std::nullopt), {}, tr));
+        report.lines = loadStockBalancePage(db, tenant, filter, std::nullopt, page);
+        benchmark::DoNotOptimize(stockBalanceRows(report, {}, tr));
+    }
+}
+
+void BM_StockBalanceLargeCataloguePaged(benchmark::State& state)
+{
+    stockBalancePaged(state, firstPage(), false);
+}
+
+void BM_StockBalanceLargeCataloguePagedCold(benchmark::State& state)
+{
+    stockBalancePaged(state, firstPage(), true);
+}
+
+void BM_StockBalanceLargeCatalogueSortedDeepPage(benchmark::State& state)
+{
+    stockBalancePaged(state, deepSortedPage("closingQuantity"), false);
+}
+
+// What the print and the CSV read once the tab shows its head: every row as one page, in the
+// products' order and sorted by a figure (against BM_StockBalanceLargeCatalogueLastYear, the
+// whole read the tab made before it had pages).
+void stockBalanceEveryRow(benchmark::State& state, std::optional<QString> sortKey)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    const InventoryReportFilter filter = lastYear();
+    const int rows = sumStockBalance(db, tenant, filter, std::nullopt).rows;
+    for (auto _ : state) {
+        StockBalanceReport report = loadStockBalanceHead(db, tenant, filter);
+        InventoryPage page;
+        page.limit = std::max(1, rows);
+        page.sortKey = sortKey;
+        report.lines = loadStockBalancePage(db, tenant, filter, std::nullopt, page);
+        benchmark::DoNotOptimize(stockBalanceRows(report, {}, tr));
+    }
+}
+
+void BM_StockBalanceLargeCatalogueEveryRow(benchmark::State& state)
+{
+    stockBalanceEveryRow(state, std::nullopt);
+}
+
+void BM_StockBalanceLargeCatalogueEveryRowByValue(benchmark::State& state)
+{
+    stockBalanceEveryRow(state, QStringLiteral("totalStockValue"));
+}
+
 // The batch-wise tab as the screen reads it, on the lot book: the head (count and totals) and
 // the first page; then a page deep down sorted by value; and the first, cold.
 void batchWisePaged(benchmark::State& state, const InventoryPage& page, bool cold)
@@ -646,6 +712,11 @@ BENCHMARK(BM_BatchWiseSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchWisePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockPagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockSortedByLastSaleCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockBalanceLargeCataloguePaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCataloguePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockBalanceLargeCatalogueSortedDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCatalogueEveryRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCatalogueEveryRowByValue)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

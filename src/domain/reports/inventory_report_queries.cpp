@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -218,6 +219,20 @@ StockProductRow codedProductOf(const std::vector<SqlValue>& row)
     return product;
 }
 
+// The products the stock balance lists.
+ReportSqlFilter balanceProductFilter(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter products;
+    products.eq(QStringLiteral("p.tenant_id"), tenantId);
+    products.eq(QStringLiteral("p.id"), values.productId);
+    applyUnitConvFilter(products, values.unitId);
+    products.eq(QStringLiteral("p.category_id"), values.categoryId);
+    products.eq(QStringLiteral("p.brand_id"), values.brandId);
+    products.eq(QStringLiteral("p.manufacturer_id"), values.manufacturerId);
+    products.add(QStringLiteral("p.is_deleted = 0"));
+    return products;
+}
+
 } // namespace
 
 StockStatus stockStatusOf(double quantity, double reorderLevel)
@@ -366,14 +381,7 @@ StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, co
 {
     StockBalanceReport report;
 
-    ReportSqlFilter products;
-    products.eq(QStringLiteral("p.tenant_id"), tenantId);
-    products.eq(QStringLiteral("p.id"), values.productId);
-    applyUnitConvFilter(products, values.unitId);
-    products.eq(QStringLiteral("p.category_id"), values.categoryId);
-    products.eq(QStringLiteral("p.brand_id"), values.brandId);
-    products.eq(QStringLiteral("p.manufacturer_id"), values.manufacturerId);
-    products.add(QStringLiteral("p.is_deleted = 0"));
+    const ReportSqlFilter products = balanceProductFilter(tenantId, values);
     const SqlResult productRows = db.customSelect(
         QStringLiteral("SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
                        "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, COALESCE(u.name_en,'—') AS unit, "
@@ -1446,4 +1454,457 @@ std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenant
         rows.push_back(std::move(line));
     }
     return rows;
+}
+
+namespace {
+
+// The column a group of one movement type counts in, as computeStockBalance sorts it: 1 the
+// opening stock, 2 damage, 3 adjustments, 4 transfers, 0 in or out by its sign.
+const QString kBalanceClassSql = QStringLiteral("CASE movement_type WHEN 'opening' THEN 1 WHEN 'damage' THEN 2 "
+                                                "WHEN 'production_damage' THEN 2 WHEN 'adjustment' THEN 3 "
+                                                "WHEN 'transfer_in' THEN 4 WHEN 'transfer_out' THEN 4 ELSE 0 END");
+
+// The stock balance's figures worked out in SQL as loadStockMovementSums and computeStockBalance
+// work them out: the movements per product, warehouse and type before the start (b) and within
+// the range (w), whole months from the kept totals and the part of a month at either end from
+// the movements, added to their month's group; then per product. Of the given products only
+// when given.
+BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids)
+{
+    // A start after the end leaves nothing within.
+    const std::optional<qint64> lastSecond = lastSecondOf(values.to);
+    std::optional<StockMonthCut> start, end;
+    if (lastSecond)
+        end = stockMonthCut(*lastSecond + 1);
+    if (values.from) {
+        const qint64 from = values.from->toSecsSinceEpoch();
+        start = stockMonthCut(lastSecond ? std::min(from, *lastSecond + 1) : from);
+    }
+    const auto narrow = [&](ReportSqlFilter& filter, const QString& prefix) {
+        filter.eq(prefix + QStringLiteral("tenant_id"), tenantId);
+        filter.eq(prefix + QStringLiteral("product_id"), values.productId);
+        filter.eq(prefix + QStringLiteral("warehouse_id"), values.warehouseId);
+        if (ids) {
+            const BoundSql list = idList(*ids);
+            filter.add(prefix + QStringLiteral("product_id IN (") + list.sql + u')', list.args);
+        }
+    };
+    // Every movement is in its month's group, so the parts read from the movements find theirs.
+    // Each group's column (kBalanceClassSql) is worked out once, from its type.
+    BoundSql kept = sqlText(QStringLiteral("k AS (SELECT product_id AS pid, warehouse_id AS wid, movement_type AS type, ")
+                            + kBalanceClassSql + QStringLiteral(" AS cls, "));
+    if (start)
+        kept += BoundSql{QStringLiteral("TOTAL(CASE WHEN month < ? THEN qty END)"), {SqlValue(start->cutMonth)}};
+    else
+        kept.sql += u'0';
+    kept.sql += QStringLiteral(" AS b, ");
+    if (end)
+        kept += BoundSql{QStringLiteral("TOTAL(CASE WHEN month < ? THEN qty END)"), {SqlValue(end->cutMonth)}};
+    else
+        kept.sql += QStringLiteral("TOTAL(qty)");
+    kept.sql += QStringLiteral(" AS u FROM stock_month_totals ");
+    ReportSqlFilter keptFilter;
+    narrow(keptFilter, {});
+    // The groups come in the key's order anyway; saying so lets a product's figures be summed
+    // as its groups pass instead of sorting every group by product first.
+    kept += whereOf(keptFilter)
+            + sqlText(QStringLiteral(" GROUP BY product_id, warehouse_id, movement_type ORDER BY product_id, warehouse_id, movement_type)"));
+
+    BoundSql parts;
+    const auto part = [&](const StockMonthCut& cut, bool before) {
+        if (cut.rawFrom >= cut.rawUntil)
+            return;
+        ReportSqlFilter raw;
+        narrow(raw, QStringLiteral("m."));
+        raw.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(cut.rawFrom)});
+        raw.add(QStringLiteral("m.movement_date < ?"), {SqlValue(cut.rawUntil)});
+        const QString figure = QString::number(cut.sign, 'g', 17) + QStringLiteral(" * TOTAL(m.qty_delta)");
+        if (!parts.sql.isEmpty())
+            parts.sql += QStringLiteral(" UNION ALL ");
+        parts += sqlText(QStringLiteral("SELECT m.product_id AS pid, COALESCE(m.warehouse_id,'') AS wid, "
+                                        "COALESCE(m.movement_type,'') AS type, ")
+                         + (before ? figure + QStringLiteral(" AS b, 0 AS u") : QStringLiteral("0 AS b, ") + figure + QStringLiteral(" AS u"))
+                         + QStringLiteral(" FROM stock_movements m "))
+                 + whereOf(raw) + sqlText(QStringLiteral(" GROUP BY 1, 2, 3"));
+    };
+    if (start)
+        part(*start, true);
+    if (end)
+        part(*end, false);
+
+    BoundSql with = sqlText(QStringLiteral("WITH ")) + kept;
+    if (parts.sql.isEmpty()) {
+        with.sql += QStringLiteral(", g AS (SELECT pid, wid, type, cls, b, u - b AS w FROM k)");
+        return with;
+    }
+    with += sqlText(QStringLiteral(", c AS (SELECT pid, wid, type, TOTAL(b) AS b, TOTAL(u) AS u FROM ("))
+            + parts + sqlText(QStringLiteral(") GROUP BY 1, 2, 3)"));
+    with.sql += QStringLiteral(", g AS (SELECT k.pid AS pid, k.wid AS wid, k.type AS type, k.cls AS cls, k.b + COALESCE(c.b,0) AS b, "
+                               "k.u + COALESCE(c.u,0) - k.b - COALESCE(c.b,0) AS w FROM k LEFT JOIN c "
+                               "ON c.pid = k.pid AND c.wid = k.wid AND c.type = k.type)");
+    return with;
+}
+
+// The remaining lots per product, their quantity q and value v at cost.
+BoundSql balanceLotsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids)
+{
+    ReportSqlFilter lots;
+    lots.eq(QStringLiteral("l.tenant_id"), tenantId);
+    lots.eq(QStringLiteral("l.product_id"), values.productId);
+    lots.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
+    if (ids) {
+        const BoundSql list = idList(*ids);
+        lots.add(QStringLiteral("l.product_id IN (") + list.sql + u')', list.args);
+    }
+    lots.add(QStringLiteral("l.qty_remaining > 0"));
+    return sqlText(QStringLiteral(", lot AS (SELECT l.product_id AS pid, TOTAL(l.qty_remaining) AS q, "
+                                  "TOTAL(l.qty_remaining * l.unit_cost) AS v FROM inventory_lots l "))
+           + whereOf(lots) + sqlText(QStringLiteral(" GROUP BY l.product_id)"));
+}
+
+const QString kBalanceAverageSql = QStringLiteral("CASE WHEN ABS(COALESCE(lot.q,0)) > 0.0001 THEN lot.v / lot.q ELSE 0 END");
+
+// The figures' columns of a product over its groups g, as computeStockBalance sorts them: damage,
+// adjustments and the opening stock have columns of their own; a transfer over all warehouses is
+// another movement; the rest is in or out by its sign. Their names follow each.
+QString balanceFiguresSql(bool oneWarehouse)
+{
+    const QString inOrOut = oneWarehouse ? QStringLiteral("g.cls IN (0,4)") : QStringLiteral("g.cls = 0");
+    return QStringLiteral("TOTAL(g.b) + TOTAL(CASE WHEN g.cls = 1 THEN g.w END) AS opening, TOTAL(CASE WHEN ") + inOrOut
+           + QStringLiteral(" AND g.w >= 0 THEN g.w END) AS stock_in, TOTAL(CASE WHEN ") + inOrOut
+           + QStringLiteral(" AND g.w < 0 THEN -g.w END) AS stock_out, TOTAL(CASE WHEN g.cls = 2 THEN -g.w END) AS damage, "
+                            "TOTAL(CASE WHEN g.cls = 3 THEN g.w END) AS adjustment, ")
+           + (oneWarehouse ? QStringLiteral("0") : QStringLiteral("TOTAL(CASE WHEN g.cls = 4 THEN g.w END)"))
+           + QStringLiteral(" AS other, TOTAL(g.b + g.w) AS closing");
+}
+
+// Each shown warehouse's part of the groups' closing, as w0, w1 ...
+BoundSql balanceWarehousesSql(const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    BoundSql sql;
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        sql += BoundSql{QStringLiteral(", TOTAL(CASE WHEN g.wid = ? THEN g.b + g.w END) AS w%1").arg(i), {SqlValue(warehouses[i].id)}};
+    return sql;
+}
+
+// The value of the listed products' closing at their lots' average cost, summed: only the
+// products that hold lots can be worth anything, and each one's closing is its months before the
+// end's cut from the kept totals and the part of a month at the end from its movements.
+BoundSql balanceValueSql(const QString& tenantId, const InventoryReportFilter& values)
+{
+    const std::optional<qint64> lastSecond = lastSecondOf(values.to);
+    // Open at the end: every month, nothing from the movements.
+    const StockMonthCut end = lastSecond ? stockMonthCut(*lastSecond + 1) : StockMonthCut{};
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("t.tenant_id"), tenantId);
+    kept.add(QStringLiteral("t.product_id = p.id"));
+    kept.eq(QStringLiteral("t.warehouse_id"), values.warehouseId);
+    if (lastSecond)
+        kept.add(QStringLiteral("t.month < ?"), {SqlValue(end.cutMonth)});
+    BoundSql closing = sqlText(QStringLiteral("(SELECT TOTAL(t.qty) FROM stock_month_totals t ")) + whereOf(kept) + sqlText(QStringLiteral(")"));
+    if (end.rawFrom < end.rawUntil) {
+        ReportSqlFilter raw;
+        raw.eq(QStringLiteral("m.tenant_id"), tenantId);
+        raw.add(QStringLiteral("m.product_id = p.id"));
+        raw.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(end.rawFrom)});
+        raw.add(QStringLiteral("m.movement_date < ?"), {SqlValue(end.rawUntil)});
+        raw.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+        closing += sqlText(QStringLiteral(" + ") + QString::number(end.sign, 'g', 17)
+                           + QStringLiteral(" * (SELECT TOTAL(m.qty_delta) FROM stock_movements m "))
+                   + whereOf(raw) + sqlText(QStringLiteral(")"));
+    }
+    BoundSql lots = balanceLotsSql(tenantId, values, std::nullopt);
+    lots.sql.remove(0, 2); // its leading ", "
+    return sqlText(QStringLiteral("WITH ")) + lots + sqlText(QStringLiteral(" SELECT TOTAL(CASE WHEN ABS(lot.q) > 0.0001 THEN ("))
+           + closing + sqlText(QStringLiteral(") * lot.v / lot.q END) FROM lot JOIN products p ON p.id = lot.pid "))
+           + whereOf(balanceProductFilter(tenantId, values));
+}
+
+// Each product's figures f over its groups, product by product as the kept totals hold them
+// (the groups come in that order, so no product's groups wait to be sorted).
+BoundSql balanceProductFiguresSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids,
+                                  const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    return balanceGroupsSql(tenantId, values, ids)
+           + sqlText(QStringLiteral(", f AS (SELECT g.pid AS pid, ") + balanceFiguresSql(values.warehouseId.has_value()))
+           + balanceWarehousesSql(warehouses) + sqlText(QStringLiteral(" FROM g GROUP BY g.pid)"));
+}
+
+// The stock balance's rows r in SQL: a product's columns and its figures in base units, its
+// lots' average cost and its warehouses' closing (w0, w1 ... in the order given).
+BoundSql balanceRowsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids,
+                        const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    BoundSql sql = balanceProductFiguresSql(tenantId, values, ids, warehouses);
+
+    sql += balanceLotsSql(tenantId, values, ids);
+
+    ReportSqlFilter products = balanceProductFilter(tenantId, values);
+    if (ids) {
+        const BoundSql list = idList(*ids);
+        products.add(QStringLiteral("p.id IN (") + list.sql + u')', list.args);
+    }
+    sql += sqlText(QStringLiteral(", r AS (SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
+                                  "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, "
+                                  "COALESCE(u.name_en,'—') AS unit, COALESCE(p.low_quantity_threshold,0) AS threshold, "))
+           + unitFactorSql(values.unitId)
+           + sqlText(QStringLiteral(" AS factor, COALESCE(f.opening,0) AS opening, COALESCE(f.stock_in,0) AS stock_in, "
+                                    "COALESCE(f.stock_out,0) AS stock_out, COALESCE(f.damage,0) AS damage, "
+                                    "COALESCE(f.adjustment,0) AS adjustment, COALESCE(f.other,0) AS other, "
+                                    "COALESCE(f.closing,0) AS closing, ")
+                           + kBalanceAverageSql + QStringLiteral(" AS average"));
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        sql.sql += QStringLiteral(", COALESCE(f.w%1,0) AS w%1").arg(i);
+    sql += sqlText(QStringLiteral(" FROM products p LEFT JOIN categories c ON c.id = p.category_id LEFT JOIN brands b ON b.id = p.brand_id "
+                                  "LEFT JOIN units u ON u.id = p.unit_id LEFT JOIN f ON f.pid = p.id LEFT JOIN lot ON lot.pid = p.id "))
+           + whereOf(products) + sqlText(QStringLiteral(")"));
+    return sql;
+}
+
+// The rows of one status only, when given.
+BoundSql balanceStatusWhere(std::optional<StockStatus> status)
+{
+    if (!status)
+        return {};
+    return BoundSql{QStringLiteral(" WHERE ") + stockStatusSql(QStringLiteral("closing"), QStringLiteral("threshold")) + QStringLiteral(" = ?"),
+                    {SqlValue(static_cast<int>(*status))}};
+}
+
+const QString kBalanceOwnOrder = QStringLiteral("name, pid");
+
+StockBalanceTotals totalsOf(const std::vector<SqlValue>& row, int first, std::size_t warehouses)
+{
+    StockBalanceTotals totals;
+    const auto at = [&](int i) { return row[static_cast<std::size_t>(first + i)].toReal(); };
+    totals.opening = at(0);
+    totals.stockIn = at(1);
+    totals.stockOut = at(2);
+    totals.damage = at(3);
+    totals.adjustment = at(4);
+    totals.otherMovements = at(5);
+    totals.closing = at(6);
+    totals.value = at(7);
+    for (std::size_t i = 0; i < warehouses; ++i)
+        totals.byWarehouse.push_back(at(8 + static_cast<int>(i)));
+    return totals;
+}
+
+// Without a unit every product counts in base units and without a status every listed one
+// counts: the quantities' totals are the listed products' figures summed in one pass, each
+// product looked up among the listed once; the value is summed apart over the products that
+// hold lots, each one's closing read along its own key.
+StockBalanceTotals sumStockBalanceGroups(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                         const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    const ReportSqlFilter products = balanceProductFilter(tenantId, values);
+    BoundSql quantities = balanceProductFiguresSql(tenantId, values, std::nullopt, warehouses)
+                          + sqlText(QStringLiteral(" SELECT TOTAL(opening), TOTAL(stock_in), TOTAL(stock_out), TOTAL(damage), "
+                                                   "TOTAL(adjustment), TOTAL(other), TOTAL(closing), 0"));
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        quantities.sql += QStringLiteral(", TOTAL(w%1)").arg(i);
+    quantities += sqlText(QStringLiteral(" FROM f WHERE f.pid IN (SELECT p.id FROM products p ")) + whereOf(products) + sqlText(QStringLiteral(")"));
+    const SqlResult result = db.customSelect(quantities.sql, quantities.args);
+    StockBalanceTotals totals = result.rows.empty() ? StockBalanceTotals{} : totalsOf(result.rows.front(), 0, warehouses.size());
+    if (result.rows.empty())
+        totals.byWarehouse.assign(warehouses.size(), 0.0);
+    const BoundSql value = balanceValueSql(tenantId, values);
+    totals.value = db.customSelect(value.sql, value.args).scalar().toReal();
+    totals.rows = countOf(db, {QStringLiteral(" FROM products p ") + products.where(), products.variables()});
+    return totals;
+}
+
+// The listed products' ids in the order of the page asked for by their own columns, as r names
+// them, without figures.
+BoundSql balanceProductOrderSql(const QString& tenantId, const InventoryReportFilter& values, const SortColumns& sorts,
+                                const InventoryPage& page)
+{
+    return sqlText(QStringLiteral("SELECT pid FROM (SELECT p.id AS pid, p.sku AS sku, p.barcode AS barcode, p.name_en AS name, "
+                                  "COALESCE(c.name_en,'—') AS category, COALESCE(b.name_en,'—') AS brand, "
+                                  "COALESCE(u.name_en,'—') AS unit FROM products p LEFT JOIN categories c ON c.id = p.category_id "
+                                  "LEFT JOIN brands b ON b.id = p.brand_id LEFT JOIN units u ON u.id = p.unit_id "))
+           + whereOf(balanceProductFilter(tenantId, values)) + sqlText(QStringLiteral(")")) + pageOrder(sorts, page, kBalanceOwnOrder);
+}
+
+// The lines in the order of their keys (each with its line's place), ties in the order they came.
+std::vector<StockBalanceLine> arrangedBalanceLines(std::vector<StockBalanceLine> lines, std::vector<std::pair<double, std::size_t>> keys,
+                                                   bool ascending)
+{
+    std::stable_sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+    });
+    std::vector<StockBalanceLine> arranged;
+    arranged.reserve(lines.size());
+    for (const auto& key : keys)
+        arranged.push_back(std::move(lines[key.second]));
+    return arranged;
+}
+
+} // namespace
+
+StockBalanceReport loadStockBalanceHead(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockBalanceReport report;
+    report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    report.unitName = activeUnitName(db, values.unitId);
+    return report;
+}
+
+StockBalanceTotals sumStockBalance(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                   std::optional<StockStatus> status)
+{
+    const std::vector<StockBalanceWarehouse> warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    if (!status && !values.unitId)
+        return sumStockBalanceGroups(db, tenantId, values, warehouses);
+    // Quantities in the chosen unit, product by product; the value at the lots' cost in base units.
+    BoundSql statement = balanceRowsSql(tenantId, values, std::nullopt, warehouses)
+                         + sqlText(QStringLiteral(" SELECT COUNT(*), TOTAL(opening / factor), TOTAL(stock_in / factor), "
+                                                  "TOTAL(stock_out / factor), TOTAL(damage / factor), TOTAL(adjustment / factor), "
+                                                  "TOTAL(other / factor), TOTAL(closing / factor), TOTAL(closing * average)"));
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        statement.sql += QStringLiteral(", TOTAL(w%1 / factor)").arg(i);
+    statement += sqlText(QStringLiteral(" FROM r")) + balanceStatusWhere(status);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    if (result.rows.empty())
+        return {};
+    StockBalanceTotals totals = totalsOf(result.rows.front(), 1, warehouses.size());
+    totals.rows = static_cast<int>(result.rows.front()[0].toInt());
+    return totals;
+}
+
+std::vector<StockBalanceLine> loadStockBalancePage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                   std::optional<StockStatus> status, const InventoryPage& page)
+{
+    // Every warehouse's closing, as loadStockBalance keeps it on a line.
+    const std::vector<StockBalanceWarehouse> warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    SortColumns sorts{{QStringLiteral("itemCode"), sqlText(QStringLiteral("COALESCE(NULLIF(sku,''), NULLIF(barcode,''), "
+                                                                          "upper(substr(replace(pid,'-',''), -8)))"))},
+                      {QStringLiteral("itemName"), sqlText(QStringLiteral("name"))},
+                      {QStringLiteral("category"), sqlText(QStringLiteral("category"))},
+                      {QStringLiteral("brand"), sqlText(QStringLiteral("brand"))},
+                      {QStringLiteral("unit"), sqlText(QStringLiteral("unit"))},
+                      {QStringLiteral("openingQuantity"), sqlText(QStringLiteral("opening / factor"))},
+                      {QStringLiteral("stockInQuantity"), sqlText(QStringLiteral("stock_in / factor"))},
+                      {QStringLiteral("stockOutQuantity"), sqlText(QStringLiteral("stock_out / factor"))},
+                      {QStringLiteral("damage"), sqlText(QStringLiteral("damage / factor"))},
+                      {QStringLiteral("adjustmentQuantity"), sqlText(QStringLiteral("adjustment / factor"))},
+                      {QStringLiteral("otherMovements"), sqlText(QStringLiteral("other / factor"))},
+                      {QStringLiteral("closingQuantity"), sqlText(QStringLiteral("closing / factor"))},
+                      {QStringLiteral("unitCost"), sqlText(QStringLiteral("average * factor"))},
+                      {QStringLiteral("totalStockValue"), sqlText(QStringLiteral("closing * average"))}};
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        sorts.push_back({QStringLiteral("warehouse:") + warehouses[i].id, sqlText(QStringLiteral("w%1 / factor").arg(i))});
+    // Without a status or a figure to sort by, the page's products are found by their own
+    // columns alone and only theirs are summed.
+    static const QStringList byProduct{QStringLiteral("itemCode"), QStringLiteral("itemName"), QStringLiteral("category"),
+                                       QStringLiteral("brand"), QStringLiteral("unit")};
+    std::optional<QStringList> ids;
+    // A page longer than this (a print's or a CSV's) is every row: it binds no list of ids.
+    constexpr int kListedIdsAtMost = 2000;
+    if (page.offset == 0 && page.limit > kListedIdsAtMost) {
+        // Every row as the whole read works them out, no slower than the tab read before it had
+        // pages; in the products' own columns' order from SQL, or by a figure as a page in SQL
+        // sorts by it (the figure, then the products' own order the lines come in).
+        std::vector<StockBalanceLine> lines = loadStockBalance(db, tenantId, values).lines;
+        if (status)
+            std::erase_if(lines, [&](const StockBalanceLine& line) { return stockStatusOf(line.closing, line.product.threshold) != *status; });
+        if (page.sortKey && byProduct.contains(*page.sortKey)) {
+            InventoryPage whole = page;
+            whole.limit = std::numeric_limits<int>::max();
+            const BoundSql found = balanceProductOrderSql(tenantId, values, sorts, whole);
+            QHash<QString, int> place;
+            for (const auto& row : db.customSelect(found.sql, found.args).rows)
+                place.insert(row[0].toText(), static_cast<int>(place.size()));
+            std::vector<std::pair<double, std::size_t>> keys;
+            keys.reserve(lines.size());
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                keys.emplace_back(place.value(lines[i].product.id), i);
+            lines = arrangedBalanceLines(std::move(lines), std::move(keys), true);
+        } else if (page.sortKey) {
+            const QString key = *page.sortKey;
+            // The quantity columns, shown in the chosen unit.
+            static const std::vector<std::pair<QString, double StockBalanceLine::*>> quantities{
+                {QStringLiteral("openingQuantity"), &StockBalanceLine::opening},
+                {QStringLiteral("stockInQuantity"), &StockBalanceLine::stockIn},
+                {QStringLiteral("stockOutQuantity"), &StockBalanceLine::stockOut},
+                {QStringLiteral("damage"), &StockBalanceLine::damage},
+                {QStringLiteral("adjustmentQuantity"), &StockBalanceLine::adjustment},
+                {QStringLiteral("otherMovements"), &StockBalanceLine::otherMovements},
+                {QStringLiteral("closingQuantity"), &StockBalanceLine::closing}};
+            const auto quantity = std::find_if(quantities.begin(), quantities.end(), [&key](const auto& q) { return q.first == key; });
+            const auto figure = [&key, &quantity](const StockBalanceLine& line) {
+                const double factor = line.product.unitFactor > 0 ? line.product.unitFactor : 1.0;
+                if (quantity != quantities.end())
+                    return line.*(quantity->second) / factor;
+                if (key == u"unitCost")
+                    return line.averageCost * factor;
+                if (key == u"totalStockValue")
+                    return line.closing * line.averageCost;
+                return line.byWarehouse.value(key.mid(QStringLiteral("warehouse:").size())) / factor;
+            };
+            std::vector<std::pair<double, std::size_t>> keys;
+            keys.reserve(lines.size());
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                keys.emplace_back(figure(lines[i]), i);
+            lines = arrangedBalanceLines(std::move(lines), std::move(keys), page.ascending);
+        }
+        if (lines.size() > static_cast<std::size_t>(page.limit))
+            lines.resize(static_cast<std::size_t>(page.limit));
+        return lines;
+    }
+    if (!status && (!page.sortKey || byProduct.contains(*page.sortKey))) {
+        const BoundSql found = balanceProductOrderSql(tenantId, values, sorts, page);
+        ids = QStringList();
+        for (const auto& row : db.customSelect(found.sql, found.args).rows)
+            *ids << row[0].toText();
+        if (ids->isEmpty())
+            return {};
+    }
+    BoundSql statement = balanceRowsSql(tenantId, values, ids, warehouses)
+                         + sqlText(QStringLiteral(" SELECT pid, sku, barcode, name, category, brand, unit, threshold, factor, opening, "
+                                                  "stock_in, stock_out, damage, adjustment, other, closing, average"));
+    for (std::size_t i = 0; i < warehouses.size(); ++i)
+        statement.sql += QStringLiteral(", w%1").arg(i);
+    statement += sqlText(QStringLiteral(" FROM r")) + balanceStatusWhere(status);
+    if (ids)
+        statement.sql += QStringLiteral(" ORDER BY ") + kBalanceOwnOrder;
+    else
+        statement += pageOrder(sorts, page, kBalanceOwnOrder);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    std::vector<StockBalanceLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        StockBalanceLine line;
+        line.product.id = row[0].toText();
+        line.product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), line.product.id);
+        line.product.name = row[3].toText();
+        line.product.category = row[4].toText();
+        line.product.brand = row[5].toText();
+        line.product.unit = row[6].toText();
+        line.product.threshold = row[7].toReal();
+        line.product.unitFactor = row[8].toReal();
+        line.opening = row[9].toReal();
+        line.stockIn = row[10].toReal();
+        line.stockOut = row[11].toReal();
+        line.damage = row[12].toReal();
+        line.adjustment = row[13].toReal();
+        line.otherMovements = row[14].toReal();
+        line.closing = row[15].toReal();
+        line.averageCost = row[16].toReal();
+        for (std::size_t i = 0; i < warehouses.size(); ++i)
+            if (const double quantity = row[17 + i].toReal(); quantity != 0.0)
+                line.byWarehouse.insert(warehouses[i].id, quantity);
+        line.value = line.closing * line.averageCost;
+        line.noCostLots = line.closing > kOutOfStockAtMost && line.averageCost == 0.0;
+        lines.push_back(std::move(line));
+    }
+    if (ids) {
+        // In the page's order, which the products' own columns gave.
+        QHash<QString, int> place;
+        for (int i = 0; i < ids->size(); ++i)
+            place.insert(ids->at(i), i);
+        std::sort(lines.begin(), lines.end(), [&place](const StockBalanceLine& a, const StockBalanceLine& b) {
+            return place.value(a.product.id) < place.value(b.product.id);
+        });
+    }
+    return lines;
 }

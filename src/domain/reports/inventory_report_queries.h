@@ -409,6 +409,32 @@ int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryRep
 std::vector<StockLevelRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                                                   const std::optional<QString>& supplierId, const InventoryPage& page);
 
+// The stock balance read a page at a time: its rows counted and its totals worked out per
+// product in SQL (quantities in the chosen unit, the value in the base currency), of one status
+// when given.
+struct StockBalanceTotals {
+    int rows = 0;
+    double opening = 0;
+    double stockIn = 0;
+    double stockOut = 0;
+    double damage = 0;
+    double adjustment = 0;
+    double otherMovements = 0;
+    double closing = 0;
+    double value = 0;
+    // Per shown warehouse, in their order.
+    std::vector<double> byWarehouse;
+
+    bool operator==(const StockBalanceTotals&) const = default;
+};
+// Its warehouse columns and unit, without lines.
+StockBalanceReport loadStockBalanceHead(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+StockBalanceTotals sumStockBalance(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                   std::optional<StockStatus> status);
+// One page of its lines, their figures as loadStockBalance gives them.
+std::vector<StockBalanceLine> loadStockBalancePage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                                   std::optional<StockStatus> status, const InventoryPage& page);
+
 // How many rows an idle list holds and their stock value at purchase price.
 struct IdleStockTotals {
     int rows = 0;

@@ -100,6 +100,12 @@ QList<ReportCell> warehouseStockCells(const StockLevelRow& row, bool category)
 // The sortable columns of the paged lists, by their label keys.
 const QStringList kAvailabilitySortKeys{QStringLiteral("itemCode"),       QStringLiteral("itemName"),     QStringLiteral("category"),
                                         QStringLiteral("availableStock"), QStringLiteral("reorderLevel"), QStringLiteral("stockStatus")};
+const QStringList kStockBalanceSortKeys{
+    QStringLiteral("itemCode"),         QStringLiteral("itemName"),        QStringLiteral("category"),
+    QStringLiteral("brand"),            QStringLiteral("unit"),            QStringLiteral("openingQuantity"),
+    QStringLiteral("stockInQuantity"),  QStringLiteral("stockOutQuantity"), QStringLiteral("damage"),
+    QStringLiteral("adjustmentQuantity"), QStringLiteral("otherMovements"), QStringLiteral("closingQuantity"),
+    QStringLiteral("unitCost"),         QStringLiteral("totalStockValue")};
 const QStringList kByWarehouseSortKeys{QStringLiteral("itemCode"), QStringLiteral("itemName"),          QStringLiteral("category"),
                                        QStringLiteral("unit"),     QStringLiteral("cost"),              QStringLiteral("availableQuantity"),
                                        QStringLiteral("stockValue")};
@@ -197,8 +203,8 @@ std::optional<StockStatus> stockStatusChoice(const ReportParams& params)
     return std::nullopt;
 }
 
-ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<StockStatus> status,
-                              const InventoryProductColumns& shown, const TranslateFunction& tr)
+ReportModel stockBalanceHead(const StockBalanceReport& head, const StockBalanceTotals& totals, const InventoryProductColumns& shown,
+                             const TranslateFunction& tr)
 {
     using namespace inventory_reports_state;
     ReportModel model;
@@ -214,15 +220,35 @@ ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<St
                   << number(tr, "otherMovements", 100) << number(tr, "closingQuantity", 100) << number(tr, "unitCost", 100)
                   << number(tr, "totalStockValue", 110);
     // Warehouse names are the business's own words, not translated.
-    for (const StockBalanceWarehouse& warehouse : report.warehouses)
+    for (const StockBalanceWarehouse& warehouse : head.warehouses)
         model.columns << column(warehouse.name, 100, ReportSortKind::Number);
+    if (totals.rows > 0) {
+        const ReportCell empty = ReportCell::ofText({});
+        QList<ReportCell> cells{empty, ReportCell::ofText(tr(QStringLiteral("total")))};
+        if (shown.category)
+            cells << empty;
+        if (shown.brand)
+            cells << empty;
+        cells << empty << ReportCell::ofQty(totals.opening) << ReportCell::ofQty(totals.stockIn) << ReportCell::ofQty(totals.stockOut)
+              << ReportCell::ofQty(totals.damage) << ReportCell::ofQty(totals.adjustment) << ReportCell::ofQty(totals.otherMovements)
+              << ReportCell::ofQty(totals.closing) << empty << ReportCell::ofMoney(totals.value);
+        for (std::size_t w = 0; w < head.warehouses.size(); ++w)
+            cells << ReportCell::ofQty(w < totals.byWarehouse.size() ? totals.byWarehouse[w] : 0.0);
+        model.setTotals(std::move(cells));
+    }
+    using Tone = ReportTile::Tone;
+    // The stock by category values at purchase price; this value is the lots' cost.
+    model.tiles = {{tr(QStringLiteral("closingQuantity")), ReportCell::ofQty(totals.closing), Tone::Neutral},
+                   {tr(QStringLiteral("valueAtLotCost")), ReportCell::ofMoney(totals.value), Tone::Positive}};
+    model.pagedRowCount = totals.rows;
+    return model;
+}
 
+QList<ReportRow> stockBalanceRows(const StockBalanceReport& report, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
     const QString noCost = tr(QStringLiteral("noCostLots"));
-    double opening = 0, stockIn = 0, stockOut = 0, damage = 0, adjustment = 0, other = 0, closing = 0, value = 0;
-    std::vector<double> byWarehouse(report.warehouses.size(), 0.0);
+    QList<ReportRow> rows;
     for (const StockBalanceLine& line : report.lines) {
-        if (status && stockStatusOf(line.closing, line.product.threshold) != *status)
-            continue;
         const double factor = line.product.unitFactor > 0 ? line.product.unitFactor : 1.0;
         QList<ReportCell> cells{ReportCell::ofText(line.product.code), ReportCell::ofText(line.product.name)};
         if (shown.category)
@@ -235,40 +261,39 @@ ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<St
               << ReportCell::ofQty(line.otherMovements / factor) << ReportCell::ofQty(line.closing / factor)
               << (line.noCostLots ? ReportCell::ofText(noCost) : ReportCell::ofMoney(line.averageCost * factor))
               << ReportCell::ofMoney(line.value);
-        for (std::size_t w = 0; w < report.warehouses.size(); ++w) {
-            const double quantity = line.byWarehouse.value(report.warehouses[w].id) / factor;
-            cells << ReportCell::ofQty(quantity);
-            byWarehouse[w] += quantity;
-        }
-        model.addRow(std::move(cells), line.product.id);
-        opening += line.opening / factor;
-        stockIn += line.stockIn / factor;
-        stockOut += line.stockOut / factor;
-        damage += line.damage / factor;
-        adjustment += line.adjustment / factor;
-        other += line.otherMovements / factor;
-        closing += line.closing / factor;
-        value += line.value;
+        for (const StockBalanceWarehouse& warehouse : report.warehouses)
+            cells << ReportCell::ofQty(line.byWarehouse.value(warehouse.id) / factor);
+        rows.append({std::move(cells), line.product.id});
     }
-    if (!model.rows().isEmpty()) {
-        const ReportCell empty = ReportCell::ofText({});
-        QList<ReportCell> totals{empty, ReportCell::ofText(tr(QStringLiteral("total")))};
-        if (shown.category)
-            totals << empty;
-        if (shown.brand)
-            totals << empty;
-        totals << empty << ReportCell::ofQty(opening) << ReportCell::ofQty(stockIn) << ReportCell::ofQty(stockOut)
-               << ReportCell::ofQty(damage) << ReportCell::ofQty(adjustment) << ReportCell::ofQty(other) << ReportCell::ofQty(closing)
-               << empty << ReportCell::ofMoney(value);
-        for (double quantity : byWarehouse)
-            totals << ReportCell::ofQty(quantity);
-        model.setTotals(std::move(totals));
+    return rows;
+}
+
+ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<StockStatus> status,
+                              const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    using namespace inventory_reports_state;
+    StockBalanceReport kept = report;
+    kept.lines.clear();
+    StockBalanceTotals totals;
+    totals.byWarehouse.assign(report.warehouses.size(), 0.0);
+    for (const StockBalanceLine& line : report.lines) {
+        if (status && stockStatusOf(line.closing, line.product.threshold) != *status)
+            continue;
+        const double factor = line.product.unitFactor > 0 ? line.product.unitFactor : 1.0;
+        ++totals.rows;
+        totals.opening += line.opening / factor;
+        totals.stockIn += line.stockIn / factor;
+        totals.stockOut += line.stockOut / factor;
+        totals.damage += line.damage / factor;
+        totals.adjustment += line.adjustment / factor;
+        totals.otherMovements += line.otherMovements / factor;
+        totals.closing += line.closing / factor;
+        totals.value += line.value;
+        for (std::size_t w = 0; w < report.warehouses.size(); ++w)
+            totals.byWarehouse[w] += line.byWarehouse.value(report.warehouses[w].id) / factor;
+        kept.lines.push_back(line);
     }
-    using Tone = ReportTile::Tone;
-    // The stock by category values at purchase price; this value is the lots' cost.
-    model.tiles = {{tr(QStringLiteral("closingQuantity")), ReportCell::ofQty(closing), Tone::Neutral},
-                   {tr(QStringLiteral("valueAtLotCost")), ReportCell::ofMoney(value), Tone::Positive}};
-    return model;
+    return withAllRows(stockBalanceHead(kept, totals, shown, tr), stockBalanceRows(kept, shown, tr));
 }
 
 ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows, std::optional<StockStatus> status,
@@ -484,10 +509,20 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
     balance.columnsKey = QStringLiteral("rep_cols_inventory_stock_balance");
     balance.hiddenByDefault = {QStringLiteral("otherMovements")};
     balance.printsPeriod = false;
+    balance.readsEveryRowAtOnce = true;
     balance.tables = productTables + QSet<QString>{QStringLiteral("stock_movements"), QStringLiteral("inventory_lots")};
     balance.compute = [](AppDatabase& db, const ReportParams& params) {
-        return stockBalanceModel(loadStockBalance(db, params.tenant, inventoryReportFilterOf(params)), stockStatusChoice(params),
-                                 loadInventoryProductColumns(db), params.tr);
+        const InventoryReportFilter filter = inventoryReportFilterOf(params);
+        return stockBalanceHead(loadStockBalanceHead(db, params.tenant, filter),
+                                sumStockBalance(db, params.tenant, filter, stockStatusChoice(params)), loadInventoryProductColumns(db),
+                                params.tr);
+    };
+    balance.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        const InventoryReportFilter filter = inventoryReportFilterOf(params);
+        StockBalanceReport report = loadStockBalanceHead(db, params.tenant, filter);
+        report.lines = loadStockBalancePage(db, params.tenant, filter, stockStatusChoice(params),
+                                            inventoryPageOf(request, kStockBalanceSortKeys, params.tr, report.warehouses));
+        return stockBalanceRows(report, loadInventoryProductColumns(db), params.tr);
     };
 
     ReportTabSpec ledger;

@@ -144,3 +144,6 @@ ReportModel lowStockHead(int rowCount, const InventoryProductColumns& columns, c
 QList<ReportRow> lowStockRows(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& columns);
 ReportModel outOfStockHead(int rowCount, const InventoryProductColumns& columns, const TranslateFunction& tr);
 QList<ReportRow> outOfStockRows(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& columns);
+ReportModel stockBalanceHead(const StockBalanceReport& head, const StockBalanceTotals& totals, const InventoryProductColumns& columns,
+                             const TranslateFunction& tr);
+QList<ReportRow> stockBalanceRows(const StockBalanceReport& report, const InventoryProductColumns& columns, const TranslateFunction& tr);

@@ -120,6 +120,9 @@ struct ReportTabSpec {
     // every page in turn.
     std::function<QList<ReportRow>(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)> page;
     bool paged() const { return bool(page); }
+    // A paged tab whose page sorted by a figure works out every row's figure to find its own:
+    // the print and the CSV read its rows as one page, not once a page.
+    bool readsEveryRowAtOnce = false;
     // Its own paper: on the interface thread, what the document needs of it; the job lays it out.
     // Without it the tab prints its table as shown through the report preview.
     std::function<ReportPrintJob(const ReportPrintRequest& request)> print;

@@ -37,6 +37,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 struct ReportTabsScreen::TabWidgets {
     QWidget* page = nullptr; // owns the tab's computations
     ReportDateFilter* dates = nullptr;
@@ -723,7 +725,8 @@ void ReportTabsScreen::withEveryRow(int tab, std::function<void(std::shared_ptr<
     m_env.run(
         m_tabs[tab]->everyRowReads,
         [spec, params, order, total](AppDatabase& db) -> std::any {
-            return readEveryReportPage(spec, db, params, order, total, reportEveryRowPageSize(total));
+            return readEveryReportPage(spec, db, params, order, total,
+                                       spec.readsEveryRowAtOnce ? std::max(1, total) : reportEveryRowPageSize(total));
         },
         [self, tab, model, done = std::move(done)](std::any rows) {
             if (!self)

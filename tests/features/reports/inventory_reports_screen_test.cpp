@@ -453,6 +453,8 @@ TEST_F(InventoryReportsScreenTest, ThePrintLeavesHiddenColumnsOutOfTheRowsAndThe
     const auto screen = open(year);
     screen->setHidden(0, {t("category"), t("otherMovements"), t("totalStockValue"), QStringLiteral("Shop")});
     screen->printButton(0)->click();
+    // The tab is read a page at a time: the print reads every page off the interface thread.
+    deliver();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].fileName, QStringLiteral("Stock_Balance_Report.pdf"));
     EXPECT_EQ(previews[0].title, t("stockBalanceReport"));

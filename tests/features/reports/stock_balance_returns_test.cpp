@@ -11,6 +11,7 @@
 #include "domain/trade/sale_fixture.h"
 #include "domain/trade/transit_service.h"
 #include "features/reports/inventory_reports_state.h"
+#include "ui/state/report_tabs_state.h"
 
 namespace stock_balance_returns_test {
 
@@ -100,13 +101,16 @@ protected:
         return input;
     }
 
-    // The tab as the screen computes it, its columns as they are shown before any choice.
+    // The tab as the screen reads it, its head and then every page, its columns as they are
+    // shown before any choice.
     ReportModel tab(const ReportParams& params, QStringList& hidden)
     {
         const QList<ReportTabSpec> tabs = inventoryReportTabs({});
         const ReportTabSpec* balance = findReportTab(tabs, QStringLiteral("stock_balance"));
         hidden = balance->hiddenByDefault;
-        return balance->compute(db(), params);
+        const ReportModel head = balance->compute(db(), params);
+        const int total = head.pagedRowCount.value_or(0);
+        return withReportRows(head, readEveryReportPage(*balance, db(), params, {}, total, reportEveryRowPageSize(total)));
     }
 };
 
