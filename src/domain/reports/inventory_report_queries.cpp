@@ -1366,6 +1366,23 @@ BoundSql batchGroups(const QString& tenantId, const InventoryReportFilter& value
                                     "HAVING SUM(l.qty_remaining) > 0"));
 }
 
+// The same groups with the same columns, each product's open lots grouped as their index holds
+// them (no sort of every lot) and then named: for a sort by a column, which reads every group
+// anyway. A lot without an expiry date of its own takes its product's, as above.
+BoundSql lotGroups(const QString& tenantId, const InventoryReportFilter& values)
+{
+    return sqlText(QStringLiteral("SELECT lg.batch AS batch, lg.qty AS qty, lg.value AS value, CASE WHEN lg.undated > 0 "
+                                  "AND p.expiry_date IS NOT NULL AND (lg.expiry IS NULL OR p.expiry_date > lg.expiry) "
+                                  "THEN p.expiry_date ELSE lg.expiry END AS expiry, p.name_en AS name, lg.product AS product, "
+                                  "lg.warehouse AS warehouse FROM (SELECT l.product_id AS product, COALESCE(l.batch_number,'') AS batch, "
+                                  "l.warehouse_id AS warehouse, SUM(l.qty_remaining) AS qty, SUM(l.qty_remaining * l.unit_cost) AS value, "
+                                  "MAX(l.expiry_date) AS expiry, COUNT(*) - COUNT(l.expiry_date) AS undated FROM inventory_lots l "))
+           + whereOf(openLotsFilter(tenantId, values))
+           + BoundSql{QStringLiteral(" GROUP BY l.product_id, COALESCE(l.batch_number,''), l.warehouse_id HAVING SUM(l.qty_remaining) > 0) lg "
+                                     "CROSS JOIN products p ON p.id = lg.product WHERE p.tenant_id = ? AND p.is_deleted = 0"),
+                      {SqlValue(tenantId)}};
+}
+
 const QString kBatchOwnOrder = QStringLiteral("name, batch, product, warehouse");
 
 std::vector<BatchStockRow> batchRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
@@ -1379,7 +1396,7 @@ std::vector<BatchStockRow> batchRows(AppDatabase& db, const QString& tenantId, c
     if (sorted) {
         statement = sqlText(QStringLiteral("SELECT batch, qty, value, expiry, place FROM (SELECT g.*, row_number() OVER (ORDER BY ")
                             + kBatchOwnOrder + QStringLiteral(") AS place FROM ("))
-                    + batchGroups(tenantId, values) + sqlText(QStringLiteral(") g)"));
+                    + lotGroups(tenantId, values) + sqlText(QStringLiteral(") g)"));
         // As the table sorts its cells: the batch by its shown text; rows equal in the column in
         // the list's own order.
         const SortColumns sorts{
