@@ -1,18 +1,53 @@
 // The inventory report tabs over books of a million stock movements (goal:
 // 0.2 s a tab, the query and the rows together), for the last of three years, a range that starts
 // and ends inside months, and the whole book; the tabs of current stock over a hundred thousand
-// products. INVENTORY_REPORTS_BENCH_MOVEMENTS resizes them.
+// products. INVENTORY_REPORTS_BENCH_MOVEMENTS resizes them. KESTROVAN_BENCH_PLAN=1 prints, once per
+// benchmark that asks, each statement a read ran with its time and the engine's plan.
 #include "bench_business.h"
 #include "domain/reports/inventory_report_queries.h"
 #include "features/reports/inventory_reports_state.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const QString tenant = QStringLiteral("bench-tenant");
+
+// Each statement one run of read took, with its plan (asked after the run, on the same connection).
+void printPlansOnce(BenchBusiness& business, const std::function<void()>& read)
+{
+    if (qEnvironmentVariableIsEmpty("KESTROVAN_BENCH_PLAN"))
+        return;
+    std::vector<std::pair<std::string, sqlite3_int64>> runs;
+    const auto traced = [](unsigned kind, void* context, void* statement, void* nanos) -> int {
+        if (kind != SQLITE_TRACE_PROFILE)
+            return 0;
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql)
+            static_cast<std::vector<std::pair<std::string, sqlite3_int64>>*>(context)->emplace_back(
+                sql, *static_cast<sqlite3_int64*>(nanos));
+        sqlite3_free(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(business.connection->handle(), SQLITE_TRACE_PROFILE, traced, &runs);
+    read();
+    sqlite3_trace_v2(business.connection->handle(), 0, nullptr, nullptr);
+    for (const auto& [sql, nanos] : runs) {
+        std::fprintf(stderr, "%9.2f ms  %.400s\n", static_cast<double>(nanos) / 1e6, sql.c_str());
+        if (sql.rfind("SELECT", 0) == 0 || sql.rfind("WITH", 0) == 0)
+            for (const auto& row : business.db->customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromStdString(sql)).rows)
+                std::fprintf(stderr, "      %s\n", qPrintable(row.back().toText()));
+    }
+}
 constexpr int kProducts = 400;
 constexpr int kLargeCatalogue = 100000;
 constexpr qint64 kStep = 90; // a movement every 90 seconds, nearly three years for a million
@@ -441,6 +476,35 @@ void BM_FastMovingLastYear(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// A computer that has not read the book since it started: a new connection, the file's pages
+// out of the system's cache.
+void reopenCold(BenchBusiness& business)
+{
+    const QString path = business.dir.filePath(QStringLiteral("b.db"));
+    business.db.reset();
+    business.connection->close();
+    business.connection.reset();
+    evictBenchFileFromSystemCache(path);
+    business.connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
+    business.db = std::make_unique<AppDatabase>(*business.connection);
+    business.db->migrate();
+}
+
+// A tab's read timed as the screen asks it, cold (reopened before each run) or warm; its plans
+// printed once first when asked.
+void readTab(benchmark::State& state, BenchBusiness& business, bool cold, const std::function<void(AppDatabase&)>& read)
+{
+    printPlansOnce(business, [&] { read(*business.db); });
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            reopenCold(business);
+            state.ResumeTiming();
+        }
+        read(*business.db);
+    }
+}
+
 // The same tabs as the screen reads them: the head (counts, tiles and totals) and the first page
 // in SQL; then a page far down the list sorted by a figure, as a tap on a column title asks.
 InventoryPage firstPage()
@@ -538,33 +602,42 @@ void BM_OutOfStockSortedByLastSaleDeepPage(benchmark::State& state)
         benchmark::DoNotOptimize(loadOutOfStockPage(db, tenant, {}, std::nullopt, deepSortedPage("lastSalesDate")));
 }
 
-// The out-of-stock tab as the screen opens it on a computer that has not read the book since it
-// started: a new connection, the file's pages out of the system's cache, then the head and the
-// first page, or the page deep down sorted by the last sale.
-void reopenCold(BenchBusiness& business)
-{
-    const QString path = business.dir.filePath(QStringLiteral("b.db"));
-    business.db.reset();
-    business.connection->close();
-    business.connection.reset();
-    evictBenchFileFromSystemCache(path);
-    business.connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
-    business.db = std::make_unique<AppDatabase>(*business.connection);
-    business.db->migrate();
-}
-
-// The head, then the page asked for with the rows the screen shows.
+// Each tab below as the screen opens it, cold: the head with its counts, then the page asked for
+// with the rows the screen shows.
 void outOfStockCold(benchmark::State& state, const InventoryPage& page)
 {
-    Book& business = largeCatalogue();
-    for (auto _ : state) {
-        state.PauseTiming();
-        reopenCold(business);
-        state.ResumeTiming();
-        AppDatabase& db = *business.db;
+    readTab(state, largeCatalogue(), true, [&](AppDatabase& db) {
         benchmark::DoNotOptimize(outOfStockHead(countOutOfStock(db, tenant, {}, std::nullopt), {}, tr));
         benchmark::DoNotOptimize(outOfStockRows(loadOutOfStockPage(db, tenant, {}, std::nullopt, page), {}));
-    }
+    });
+}
+
+void BM_StockByWarehouseSortedDeepPageCold(benchmark::State& state)
+{
+    readTab(state, largeCatalogue(), true, [](AppDatabase& db) {
+        StockByWarehouseReport report = loadStockByWarehouseHead(db, tenant, {});
+        benchmark::DoNotOptimize(stockByWarehouseHead(report, countStockByWarehouse(db, tenant, {}), {}, tr));
+        report.rows = loadStockByWarehousePage(db, tenant, {}, deepSortedPage("stockValue"));
+        benchmark::DoNotOptimize(stockByWarehouseRows(report, {}));
+    });
+}
+
+void BM_NonMovingPagedCold(benchmark::State& state)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(firstMoment() + movementCount() * kStep);
+    readTab(state, largeCatalogue(), true, [&](AppDatabase& db) {
+        benchmark::DoNotOptimize(nonMovingHead(sumNonMoving(db, tenant, {}, now.addDays(-90)), {}, tr));
+        benchmark::DoNotOptimize(nonMovingRows(loadNonMovingPage(db, tenant, {}, now.addDays(-90), now, firstPage()), now, {}));
+    });
+}
+
+void BM_FastMovingLastYearCold(benchmark::State& state)
+{
+    const InventoryReportFilter filter = lastYear();
+    readTab(state, salesBook(), true, [&](AppDatabase& db) {
+        benchmark::DoNotOptimize(
+            fastMovingModel(loadFastMoving(db, tenant, filter), fastMovingDayCount(filter.from, filter.to), {}, tr));
+    });
 }
 
 // The stock balance of the last year over the large catalogue as the screen reads it: the head
@@ -634,20 +707,13 @@ void BM_StockBalanceLargeCatalogueEveryRowByValue(benchmark::State& state)
 }
 
 // The batch-wise tab as the screen reads it, on the lot book: the head (count and totals) and
-// the first page; then a page deep down sorted by value; and the first, cold.
+// the first page; then a page deep down sorted by value; and both cold.
 void batchWisePaged(benchmark::State& state, const InventoryPage& page, bool cold)
 {
-    LotBook& business = lotBook();
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            reopenCold(business);
-            state.ResumeTiming();
-        }
-        AppDatabase& db = *business.db;
+    readTab(state, lotBook(), cold, [&](AppDatabase& db) {
         benchmark::DoNotOptimize(batchWiseHead(sumBatchWiseStock(db, tenant, {}), tr));
         benchmark::DoNotOptimize(batchWiseRows(loadBatchWiseStockPage(db, tenant, {}, page, QStringLiteral("noBatch")), tr));
-    }
+    });
 }
 
 void BM_BatchWisePaged(benchmark::State& state)
@@ -663,6 +729,11 @@ void BM_BatchWiseSortedDeepPage(benchmark::State& state)
 void BM_BatchWisePagedCold(benchmark::State& state)
 {
     batchWisePaged(state, firstPage(), true);
+}
+
+void BM_BatchWiseSortedDeepPageCold(benchmark::State& state)
+{
+    batchWisePaged(state, deepSortedPage("availableQuantityValue"), true);
 }
 
 void BM_OutOfStockPagedCold(benchmark::State& state)
@@ -717,6 +788,10 @@ BENCHMARK(BM_StockBalanceLargeCataloguePagedCold)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_StockBalanceLargeCatalogueSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBalanceLargeCatalogueEveryRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBalanceLargeCatalogueEveryRowByValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockByWarehouseSortedDeepPageCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatchWiseSortedDeepPageCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NonMovingPagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FastMovingLastYearCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

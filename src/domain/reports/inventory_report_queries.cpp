@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -96,11 +97,29 @@ struct BoundSql {
     }
 };
 
+// The joins of the names tables (category c, unit u, warehouse w of the stock record s) that a
+// statement's text reads, and only those: a list sorted without them reads its products from
+// their report index alone instead of every product's row.
+QString namesJoinedFor(const QString& sql)
+{
+    QString joins;
+    if (sql.contains(QLatin1String("c.name_en")))
+        joins += QStringLiteral(" LEFT JOIN categories c ON c.id = p.category_id");
+    if (sql.contains(QLatin1String("u.name_en")))
+        joins += QStringLiteral(" LEFT JOIN units u ON u.id = p.unit_id");
+    if (sql.contains(QLatin1String("w.name_en")))
+        joins += QStringLiteral(" LEFT JOIN warehouses w ON w.id = s.warehouse_id");
+    return joins;
+}
+
+const QString kAllStockNames = QStringLiteral(" LEFT JOIN categories c ON c.id = p.category_id LEFT JOIN units u ON u.id = p.unit_id "
+                                              "LEFT JOIN warehouses w ON w.id = s.warehouse_id");
+
 // The FROM and WHERE of the stock of each product per warehouse record, or its own quantity
-// without one; a chosen warehouse narrows the join, and with narrowWhere also the rows. Only
-// with names are the category, unit and warehouse joined.
+// without one; a chosen warehouse narrows the join, and with narrowWhere also the rows. The names
+// tables are joined as names asks (namesJoinedFor, kAllStockNames; none for a count).
 BoundSql warehouseStockFrom(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId,
-                            bool narrowWhere, bool names, const QString& condition, const SqlArgs& conditionArgs)
+                            bool narrowWhere, const QString& names, const QString& condition, const SqlArgs& conditionArgs)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("p.tenant_id"), tenantId);
@@ -111,15 +130,12 @@ BoundSql warehouseStockFrom(const QString& tenantId, const InventoryReportFilter
     supplierClause(filter, supplierId);
     filter.add(QStringLiteral("p.is_deleted = 0"));
     filter.add(condition, conditionArgs);
-    BoundSql from{QStringLiteral(" FROM products p ") + (names ? kProductJoins : QString())
-                      + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id"),
-                  {}};
+    BoundSql from{QStringLiteral(" FROM products p LEFT JOIN product_warehouse_stock s ON s.product_id = p.id"), {}};
     if (values.warehouseId) {
         from.sql += QStringLiteral(" AND s.warehouse_id = ?");
         from.args.push_back(SqlValue(*values.warehouseId));
     }
-    if (names)
-        from.sql += QStringLiteral(" LEFT JOIN warehouses w ON w.id = s.warehouse_id");
+    from.sql += names;
     from += BoundSql{u' ' + filter.where(), filter.variables()};
     return from;
 }
@@ -133,7 +149,7 @@ SqlResult warehouseStockRows(AppDatabase& db, const QString& tenantId, const Inv
                              const std::optional<QString>& supplierId, bool narrowWhere, const QString& extraColumns,
                              const QString& condition, const SqlArgs& conditionArgs)
 {
-    const BoundSql from = warehouseStockFrom(tenantId, values, supplierId, narrowWhere, true, condition, conditionArgs);
+    const BoundSql from = warehouseStockFrom(tenantId, values, supplierId, narrowWhere, kAllStockNames, condition, conditionArgs);
     // Rows of one product follow the warehouses' names, so two runs list them alike.
     return db.customSelect(QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns + extraColumns + from.sql
                                + QStringLiteral(" ORDER BY p.name_en, p.id, w.name_en, s.warehouse_id"),
@@ -846,8 +862,10 @@ SortColumns warehouseStockSorts()
 SqlResult pageProducts(AppDatabase& db, const ReportSqlFilter& filter, const SortColumns& sorts, const InventoryPage& page,
                        const QString& ownOrder)
 {
-    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + kProductJoins + filter.where(), filter.variables()}
-                             + pageOrder(sorts, page, ownOrder);
+    const BoundSql order = pageOrder(sorts, page, ownOrder);
+    const BoundSql ordered
+        = BoundSql{QStringLiteral("SELECT p.id FROM products p") + namesJoinedFor(order.sql) + u' ' + filter.where(), filter.variables()}
+          + order;
     QStringList ids;
     for (const auto& row : db.customSelect(ordered.sql, ordered.args).rows)
         ids << row[0].toText();
@@ -862,11 +880,14 @@ SqlResult pageProducts(AppDatabase& db, const ReportSqlFilter& filter, const Sor
     return products;
 }
 
-std::vector<StockLevelRow> warehouseStockPage(AppDatabase& db, const BoundSql& from, const SortColumns& sorts, const InventoryPage& page)
+// fromWith gives the list's FROM and WHERE with the names tables asked for joined.
+std::vector<StockLevelRow> warehouseStockPage(AppDatabase& db, const std::function<BoundSql(const QString&)>& fromWith,
+                                              const SortColumns& sorts, const InventoryPage& page)
 {
     // The page's records are found by their ids alone, then read whole: sorting the whole list
     // carries two ids per row instead of every column shown.
-    const BoundSql found = sqlText(QStringLiteral("SELECT p.id, s.id")) + from + pageOrder(sorts, page, kWarehouseStockOrder);
+    const BoundSql order = pageOrder(sorts, page, kWarehouseStockOrder);
+    const BoundSql found = sqlText(QStringLiteral("SELECT p.id, s.id")) + fromWith(namesJoinedFor(order.sql)) + order;
     std::vector<StockLevelRow> rows;
     for (const auto& key : db.customSelect(found.sql, found.args).rows) {
         const SqlResult result = db.customSelect(
@@ -1048,7 +1069,7 @@ StockByCategoryReport loadStockByCategoryPage(AppDatabase& db, const QString& te
 
 int countLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId)
 {
-    return countOf(db, warehouseStockFrom(tenantId, values, supplierId, true, false, kLowCondition.sql, kLowCondition.args));
+    return countOf(db, warehouseStockFrom(tenantId, values, supplierId, true, {}, kLowCondition.sql, kLowCondition.args));
 }
 
 std::vector<StockLevelRow> loadLowStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
@@ -1056,14 +1077,18 @@ std::vector<StockLevelRow> loadLowStockPage(AppDatabase& db, const QString& tena
 {
     SortColumns sorts = warehouseStockSorts();
     sorts.push_back({QStringLiteral("reorderLevel"), sqlText(QStringLiteral("p.low_quantity_threshold"))});
-    return warehouseStockPage(db, warehouseStockFrom(tenantId, values, supplierId, true, true, kLowCondition.sql, kLowCondition.args),
-                              sorts, page);
+    return warehouseStockPage(
+        db,
+        [&](const QString& names) {
+            return warehouseStockFrom(tenantId, values, supplierId, true, names, kLowCondition.sql, kLowCondition.args);
+        },
+        sorts, page);
 }
 
 int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId)
 {
     return countOf(db,
-                   warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, false, kOutCondition.sql, kOutCondition.args));
+                   warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, {}, kOutCondition.sql, kOutCondition.args));
 }
 
 std::vector<StockLevelRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
@@ -1073,8 +1098,11 @@ std::vector<StockLevelRow> loadOutOfStockPage(AppDatabase& db, const QString& te
     sorts.push_back({QStringLiteral("lastPurchaseDate"), sqlText(kLastPurchaseSql)});
     sorts.push_back({QStringLiteral("lastSalesDate"), sqlText(kLastSaleSql)});
     std::vector<StockLevelRow> rows = warehouseStockPage(
-        db, warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, true, kOutCondition.sql, kOutCondition.args), sorts,
-        page);
+        db,
+        [&](const QString& names) {
+            return warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, names, kOutCondition.sql, kOutCondition.args);
+        },
+        sorts, page);
     if (rows.empty())
         return rows;
     // The dates of the page's products only, each one look-up along the product's movements.
@@ -1129,6 +1157,11 @@ BoundSql movedAfterSql(const std::optional<QString>& warehouseId, const QDateTim
                     {SqlValue(cutoff.toSecsSinceEpoch()), SqlValue(*warehouseId)}};
 }
 
+// A product's creation read from its own row only when asked: the idle lists ask it of the
+// products that never moved out alone, so their counts and sorts read the products' report index
+// and not every product's row.
+const QString kCreatedAtSql = QStringLiteral("(SELECT x.created_at FROM products x WHERE x.rowid = p.rowid)");
+
 // An idle list: the product's stock joins and conditions without the names, its quantity and
 // the moment its days count from (the last movement; for the non-moving list else the product's
 // creation), its warehouse column and its own order, which ends in ids.
@@ -1151,7 +1184,7 @@ struct IdleList {
     }
     BoundSql since() const
     {
-        return sinceCreated ? sqlText(QStringLiteral("COALESCE(")) + last + sqlText(QStringLiteral(", p.created_at)")) : last;
+        return sinceCreated ? sqlText(QStringLiteral("COALESCE(")) + last + sqlText(QStringLiteral(", ") + kCreatedAtSql + u')') : last;
     }
 };
 
@@ -1194,8 +1227,7 @@ IdleList nonMovingList(const QString& tenantId, const InventoryReportFilter& val
     filter.add(kShelfQuantitySql + QStringLiteral(" > ?"), {SqlValue(kOutOfStockAtMost)});
     // Its last movement anywhere, else its creation, at or before the cutoff: one look-up along
     // the product's movements, newest first.
-    const BoundSql idle = sqlText(QStringLiteral("COALESCE(")) + list.last
-                          + BoundSql{QStringLiteral(", p.created_at) <= ?"), {SqlValue(cutoff.toSecsSinceEpoch())}};
+    const BoundSql idle = list.since() + BoundSql{QStringLiteral(" <= ?"), {SqlValue(cutoff.toSecsSinceEpoch())}};
     filter.add(idle.sql, idle.args);
     list.where = whereOf(filter);
     list.warehouse = QStringLiteral("COALESCE(w.name_en,'—')");
@@ -1342,6 +1374,23 @@ BoundSql batchGroups(const QString& tenantId, const InventoryReportFilter& value
                                     "HAVING SUM(l.qty_remaining) > 0"));
 }
 
+// The same groups with the same columns, each product's open lots grouped as their index holds
+// them (no sort of every lot) and then named: for a sort by a column, which reads every group
+// anyway. A lot without an expiry date of its own takes its product's, as above.
+BoundSql lotGroups(const QString& tenantId, const InventoryReportFilter& values)
+{
+    return sqlText(QStringLiteral("SELECT lg.batch AS batch, lg.qty AS qty, lg.value AS value, CASE WHEN lg.undated > 0 "
+                                  "AND p.expiry_date IS NOT NULL AND (lg.expiry IS NULL OR p.expiry_date > lg.expiry) "
+                                  "THEN p.expiry_date ELSE lg.expiry END AS expiry, p.name_en AS name, lg.product AS product, "
+                                  "lg.warehouse AS warehouse FROM (SELECT l.product_id AS product, COALESCE(l.batch_number,'') AS batch, "
+                                  "l.warehouse_id AS warehouse, SUM(l.qty_remaining) AS qty, SUM(l.qty_remaining * l.unit_cost) AS value, "
+                                  "MAX(l.expiry_date) AS expiry, COUNT(*) - COUNT(l.expiry_date) AS undated FROM inventory_lots l "))
+           + whereOf(openLotsFilter(tenantId, values))
+           + BoundSql{QStringLiteral(" GROUP BY l.product_id, COALESCE(l.batch_number,''), l.warehouse_id HAVING SUM(l.qty_remaining) > 0) lg "
+                                     "CROSS JOIN products p ON p.id = lg.product WHERE p.tenant_id = ? AND p.is_deleted = 0"),
+                      {SqlValue(tenantId)}};
+}
+
 const QString kBatchOwnOrder = QStringLiteral("name, batch, product, warehouse");
 
 std::vector<BatchStockRow> batchRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
@@ -1355,7 +1404,7 @@ std::vector<BatchStockRow> batchRows(AppDatabase& db, const QString& tenantId, c
     if (sorted) {
         statement = sqlText(QStringLiteral("SELECT batch, qty, value, expiry, place FROM (SELECT g.*, row_number() OVER (ORDER BY ")
                             + kBatchOwnOrder + QStringLiteral(") AS place FROM ("))
-                    + batchGroups(tenantId, values) + sqlText(QStringLiteral(") g)"));
+                    + lotGroups(tenantId, values) + sqlText(QStringLiteral(") g)"));
         // As the table sorts its cells: the batch by its shown text; rows equal in the column in
         // the list's own order.
         const SortColumns sorts{

@@ -184,12 +184,23 @@ TEST_F(InventoryLotReportsTest, BatchWiseSumsEachBatchOfAProductAndWarehouseWith
 // and every page in its own order and in each column's both ways, with each row's place in the
 // list's own order whatever the sort. Figs get twenty more batches (some of equal quantity and
 // value, one 'b' beside 'B' and one fully used) so that the list spans pages and ties show.
+// Another product also named Figs has batches that fall between theirs and one equal to theirs;
+// grapes expire in 60 days, batch G1 has only lots dated sooner (the product's date does not
+// count) and G2 one lot without a date (it does).
 TEST_F(InventoryLotReportsTest, BatchWiseReadAPageAtATimeIsTheWholeListInEveryOrder)
 {
     for (int n = 1; n <= 20; ++n)
         lot(qPrintable(QStringLiteral("f%1").arg(n)), "figs", n % 2 ? "w1" : "w2",
             qPrintable(n == 7 ? QStringLiteral("b3") : QStringLiteral("F%1").arg(n)), n == 13 ? 0 : 1 + n % 4, 2,
             n % 3 ? at(n * 10) : SqlValue());
+    run(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, expiry_date) VALUES ('figs2', ?1, 'Figs', NULL), "
+                       "('grapes', ?1, 'Grapes', ?2)"),
+        {kTenant, at(60)});
+    lot("h1", "figs2", "w1", "A0", 1, 1, SqlValue());
+    lot("h2", "figs2", "w1", "F10", 2, 1, at(7));
+    lot("g1", "grapes", "w1", "G1", 2, 3, at(5));
+    lot("g2", "grapes", "w1", "G2", 1, 3, at(3));
+    lot("g3", "grapes", "w1", "G2", 1, 3, SqlValue());
     const QList<ReportTabSpec> tabs = inventoryReportTabs({});
     const ReportTabSpec* tab = findReportTab(tabs, QStringLiteral("batch_wise"));
     ASSERT_NE(tab, nullptr);
@@ -203,7 +214,7 @@ TEST_F(InventoryLotReportsTest, BatchWiseReadAPageAtATimeIsTheWholeListInEveryOr
         int rows;
     };
     const Case cases[] = {
-        {"every batch", {}, 30},
+        {"every batch", {}, 34},
         {"the shop", {{QStringLiteral("warehouse"), QStringLiteral("w2")}}, 12},
         {"figs", {{QStringLiteral("item"), QStringLiteral("figs")}}, 20},
         {"a deleted product", {{QStringLiteral("item"), QStringLiteral("dates")}}, 0},
