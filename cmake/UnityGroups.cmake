@@ -788,7 +788,6 @@ kestrovan_unity_group(kestrovan_domain 6
   src/domain/parties/party_account_service.cpp
   src/domain/payroll/salary_tax_service.cpp
   src/domain/reports/inventory_report_queries.cpp
-  src/domain/reports/statement_queries.cpp
   src/domain/stock/inventory_service.cpp
   src/domain/trade/purchase_posting.cpp
   src/domain/trade/service_catalog_service.cpp
@@ -806,6 +805,7 @@ kestrovan_unity_group(kestrovan_domain 9
   src/domain/reports/financial_statements.cpp
   src/domain/stock/imei_service.cpp)
 kestrovan_unity_group(kestrovan_domain 10
+  src/domain/reports/statement_queries.cpp
   src/domain/stock/stock_adjustment_service.cpp
   src/domain/trade/sale_service.cpp)
 kestrovan_unity_group(kestrovan_domain 11
