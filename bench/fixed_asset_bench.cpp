@@ -12,12 +12,16 @@
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000000; build the big one
 // ahead with generate_business --book N --dir DIR).
+// KESTROVAN_BOOK_COPIES: posted documents copied onto each book first, as hr_writes_bench does
+// (default 0).
 // KESTROVAN_BENCH_ASSETS: active assets added to each book (default 10000); each gets ten
 // posted monthly depreciation lines.
 // KESTROVAN_BENCH_PAD_JOURNAL_LINES: balanced journal lines added to the working copy by SQL,
 // four to an entry, to stand in for a bigger book's journal where none was generated (default 0).
 #include "book_bench_env.h"
 #include "business_generator.h"
+#include "journal_book_copies.h"
+#include "journal_padding.h"
 #include "timed_each.h"
 #include "database/asset_depreciation_sums.h"
 #include "domain/accounting/journal_posting.h"
@@ -36,6 +40,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -113,30 +119,6 @@ void addRegister(AppDatabase& db, const QString& tenant)
     });
 }
 
-// Entries of four balanced lines on the chart's oldest account, dated through 2025.
-void padJournal(AppDatabase& db, const QString& tenant, qint64 lines)
-{
-    if (lines <= 0)
-        return;
-    const QString account = db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant},
-                                                          .orderBy = QStringLiteral("created_at, id"), .limit = 1})
-                                .front()
-                                .id;
-    const qint64 entries = (lines + 3) / 4;
-    db.transaction([&] {
-        db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                          "INSERT INTO journal_entries (id, tenant_id, reference_type, description, entry_date) "
-                                          "SELECT 'pad-' || i, ?, 'pad', 'padding', 1735700000 + i * 120 FROM n"),
-                           {entries, tenant}, {QStringLiteral("journal_entries")});
-        db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
-                                          "k(j) AS (VALUES (0), (1), (2), (3)) "
-                                          "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
-                                          "SELECT 'pad-' || i || '-' || j, 'pad-' || i, ?, CASE WHEN j < 2 THEN 10.0 ELSE 0 END, "
-                                          "CASE WHEN j < 2 THEN 0 ELSE 10.0 END FROM n, k"),
-                           {entries, account}, {QStringLiteral("journal_lines")});
-    });
-}
-
 std::unique_ptr<AssetBook> openAssetBook(qint64 invoices)
 {
     const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
@@ -145,10 +127,14 @@ std::unique_ptr<AssetBook> openAssetBook(qint64 invoices)
     if (!made.reused)
         std::fprintf(stderr, "generated %s in %.1f s (%lld documents)\n", qPrintable(options.path), made.seconds,
                      static_cast<long long>(made.documents));
+    const qint64 copies = qEnvironmentVariable("KESTROVAN_BOOK_COPIES").toLongLong();
     auto book = std::make_unique<AssetBook>();
-    book->bookPath = options.path;
-    book->workPath = options.path + QStringLiteral(".assets");
-    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
+    book->bookPath = copies > 0 ? extendedJournalBook(options.path, copies) : options.path;
+    book->workPath = book->bookPath + QStringLiteral(".assets");
+    book->opened = openWorkingCopy(book->bookPath, book->workPath, benchBookPassword(), true);
+    // A big copy is still being written back; the writes' own syncs would wait for it.
+    if (copies > 0)
+        ::sync();
     const auto started = std::chrono::steady_clock::now();
     padJournal(*book->opened.db, book->opened.tenantId, qEnvironmentVariable("KESTROVAN_BENCH_PAD_JOURNAL_LINES").toLongLong());
     addRegister(*book->opened.db, book->opened.tenantId);

@@ -6,8 +6,11 @@
 //
 // The book: 500 employees in five departments on a day and a night shift, KESTROVAN_BENCH_SYNTHETIC
 // attendance rows (default 1000000, one a day each, about a tenth late, early or absent) and a
-// tenth as many overtime entries, written straight into a fresh business file.
+// tenth as many overtime entries, written straight into a fresh business file, beside
+// KESTROVAN_BENCH_PAD_JOURNAL_LINES balanced journal lines (default 1000000) that the tabs must not
+// read.
 #include "features/reports/hr_attendance_reports_screen.h"
+#include "journal_padding.h"
 #include "report_tab_cold_bench.h"
 
 #include <QCoreApplication>
@@ -22,6 +25,7 @@ constexpr qint64 kStaff = 500;
 
 struct AttendanceBook : ColdReportBook {
     qint64 rows = 0;
+    qint64 journalLines = 0;
 };
 
 void write(AppDatabase& db, qint64 rows)
@@ -74,6 +78,12 @@ AttendanceBook& book()
         b->file = std::make_unique<BenchBusiness>();
         b->path = b->file->dir.filePath(QStringLiteral("b.db"));
         write(*b->file->db, b->rows);
+        b->file->db->customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) "
+                                                    "VALUES ('cash', ?, '1001', 'Cash', 'asset')"),
+                                     {kTenant});
+        const QString padded = qEnvironmentVariable("KESTROVAN_BENCH_PAD_JOURNAL_LINES");
+        padJournal(*b->file->db, kTenant, padded.isEmpty() ? 1000000 : padded.toLongLong());
+        b->journalLines = b->file->db->customSelect(QStringLiteral("SELECT COUNT(*) FROM journal_lines")).scalar().toInt();
         dropBenchIndexes(*b->file->db);
         planAsOnUsersFiles(*b->file->db);
         return b;
@@ -95,6 +105,7 @@ void tabFiguresAndFirstPage(benchmark::State& state, int tab, bool lastYear)
     }
     timeReportTabCold(state, b, spec, params);
     state.counters["rows"] = double(b.rows);
+    state.counters["journal_lines"] = double(b.journalLines);
 }
 
 // What the kept attendance sums cost a write: a row marked on the sheet, and a shift's hours
