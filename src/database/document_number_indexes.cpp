@@ -36,6 +36,12 @@ const QString& stockAdjustmentSequenceExpression()
     return expression;
 }
 
+const QString& fixedAssetCodeSequenceExpression()
+{
+    static const QString expression = trailingSequenceOf("code");
+    return expression;
+}
+
 namespace {
 
 QString exactTrailingSequence(const QString& column)
@@ -73,6 +79,11 @@ void createDocumentNumberIndexes(QueryExecutor& executor)
     executor.execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_adjustments_sequence\" ON \"stock_adjustments\" (\"tenant_id\", ")
         + stockAdjustmentSequenceExpression() + QLatin1Char(')'));
+    // A code left blank takes the next number: reading every asset's code per save grew with the
+    // register (8 ms a save at 10^4 assets).
+    executor.execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_fixed_assets_code_sequence\" ON \"fixed_assets\" (\"tenant_id\", ")
+        + fixedAssetCodeSequenceExpression() + QLatin1Char(')'));
     // Every tenant's numbers count, so the sequence leads.
     executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_employee_advances_sequence\" ON \"employee_advances\" (")
                      + employeeAdvanceSequenceExpression() + QLatin1Char(')'));

@@ -13,6 +13,8 @@ const QString& salesInvoiceCounterExpression();
 const QString& serviceInvoiceSequenceExpression();
 // The same run of digits of a stock adjustment's number.
 const QString& stockAdjustmentSequenceExpression();
+// The same run of digits of a fixed asset's code.
+const QString& fixedAssetCodeSequenceExpression();
 
 // The run of digits a stored advance or loan number ends with, as trailingSequence() reads it:
 // leading zeros skipped, a run too large for a 64-bit integer counts as 0, no run counts as 0.

@@ -217,6 +217,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_fixed_assets_by_code"),
                            QStringLiteral("idx_fixed_assets_category"),
                            QStringLiteral("idx_fixed_assets_code"),
+                           QStringLiteral("idx_fixed_assets_code_sequence"),
                            QStringLiteral("idx_fixed_assets_live"),
                            QStringLiteral("idx_fixed_assets_register"),
                            QStringLiteral("idx_fixed_assets_report_figures"),

@@ -157,6 +157,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_deleted = 0",
         "index|idx_fixed_assets_category|CREATE INDEX idx_fixed_assets_category ON fixed_assets (tenant_id, category_id)",
         "index|idx_fixed_assets_code|CREATE INDEX idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)",
+        R"(index|idx_fixed_assets_code_sequence|CREATE INDEX "idx_fixed_assets_code_sequence" ON "fixed_assets" ("tenant_id", )"
+        R"((CASE WHEN length("code") - length(rtrim("code", '0123456789')) BETWEEN 1 AND 18 THEN )"
+        R"(CAST(substr("code", length(rtrim("code", '0123456789')) + 1) AS INTEGER) ELSE 0 END)))",
         "index|idx_fixed_assets_live|CREATE INDEX idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0",
         "index|idx_fixed_assets_register|CREATE INDEX idx_fixed_assets_register ON fixed_assets "
         "(tenant_id, acquisition_date, code) WHERE is_deleted = 0",

@@ -1,6 +1,7 @@
 #include "domain/assets/fixed_asset_service.h"
 
 #include "database/app_database.h"
+#include "database/document_number_indexes.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
@@ -212,14 +213,14 @@ std::optional<FixedAsset> FixedAssetService::asset(const QString& id)
 
 QString FixedAssetService::nextAssetCode()
 {
-    // The trailing digits of every code, deleted ones included, summed up by the engine: the
-    // register is not read row by row. A run too long for a whole number counts as 0.
-    const QString digits = QStringLiteral("substr(\"code\", length(rtrim(\"code\", '0123456789')) + 1)");
-    const SqlValue largest = m_db.customSelect(
-        QStringLiteral("SELECT MAX(CASE WHEN length(%1) BETWEEN 1 AND 18 THEN CAST(%1 AS INTEGER) END) FROM \"fixed_assets\" "
-                       "WHERE \"tenant_id\" = ?").arg(digits),
-        {m_tenantId}).scalar();
-    return assetCodeNumber((largest.isNull() ? 0 : largest.toInt()) + 1);
+    // The tenant's highest trailing run of digits, deleted codes included, read from its index
+    // (made at the file's open, createDocumentNumberIndexes). A run too long for a whole number
+    // counts as 0.
+    static const QString highest = QStringLiteral("SELECT ") + fixedAssetCodeSequenceExpression()
+        + QStringLiteral(" FROM \"fixed_assets\" WHERE \"tenant_id\" = ? ORDER BY ") + fixedAssetCodeSequenceExpression()
+        + QStringLiteral(" DESC LIMIT 1");
+    const SqlResult found = m_db.customSelect(highest, {m_tenantId});
+    return assetCodeNumber(found.empty() ? 1 : found.scalar().toInt() + 1);
 }
 
 void FixedAssetService::assertAssetCodeUnique(const QString& code)

@@ -3,6 +3,8 @@
 // table as it was.
 #include "asset_fixture.h"
 
+#include "database/document_number_indexes.h"
+
 #include <cmath>
 #include <limits>
 
@@ -305,10 +307,20 @@ TEST_F(AssetTest, CodesCountOnFromTheLargestTrailingNumberAndClashOnlyWithLiveAs
     const QString old = service().registerAsset(assetInput(QStringLiteral("OLD-7"), 100.0));
     service().deleteAsset(old);
     service().registerAsset(assetInput(QStringLiteral("X12"), 100.0));
+    // A run of digits too long for a whole number counts as none.
+    service().registerAsset(assetInput(QStringLiteral("LONG-12345678901234567890"), 100.0));
     // Another tenant's larger numbers and codes are not this register's.
     service(otherTenant).registerAsset(assetInput(QStringLiteral("FA-00500"), 100.0));
     service(otherTenant).registerAsset(assetInput(QStringLiteral("Y1"), 100.0));
     EXPECT_EQ(service().nextAssetCode(), QStringLiteral("FA-00013"));
+    // The highest is read from the codes' index, not from every asset of the register.
+    const SqlResult plan = db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN SELECT ") + fixedAssetCodeSequenceExpression()
+                                             + QStringLiteral(" FROM \"fixed_assets\" WHERE \"tenant_id\" = ? ORDER BY ")
+                                             + fixedAssetCodeSequenceExpression() + QStringLiteral(" DESC LIMIT 1"),
+                                             {QStringLiteral("t")});
+    ASSERT_FALSE(plan.rows.empty());
+    EXPECT_TRUE(plan.rows.back().back().toText().contains(QStringLiteral("idx_fixed_assets_code_sequence")))
+        << plan.rows.back().back().toText().toStdString();
 
     struct CodeCase {
         const char* what;
