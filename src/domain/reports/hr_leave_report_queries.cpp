@@ -55,23 +55,20 @@ std::vector<HrLeaveRequestLine> linesOf(const SqlResult& result, const HrLeaveFi
     return lines;
 }
 
-// Days are counted from a day far before any stored moment, so that at a fixed offset the shifted
-// moment is never negative and a plain integer division floors it: one addition and one division
-// a row end, read for every request over all dates.
-constexpr qint64 kDaysBeforeEpoch = 1000000000;
-
-// A moment's local day as days since that first day, as SQL: at the zone's one offset when it
+// A moment's local day as days since 1 January 1970, as SQL: at the zone's one offset when it
 // keeps one, else by the engine's local date.
 QString localDayNumber(const ReportLocalDay& day, const QString& column)
 {
-    if (day.offset())
-        return QStringLiteral("((%1 + %2) / 86400)").arg(column).arg(kDaysBeforeEpoch * 86400 + *day.offset());
-    return QStringLiteral("(CAST(julianday(date(%1, 'unixepoch', 'localtime')) - 2440587.5 AS INTEGER) + %2)").arg(column).arg(kDaysBeforeEpoch);
+    if (day.offset()) {
+        const QString local = QStringLiteral("(%1 + %2)").arg(column).arg(*day.offset());
+        return QStringLiteral("(%1 / 86400 - (%1 % 86400 < 0))").arg(local);
+    }
+    return QStringLiteral("CAST(julianday(date(%1, 'unixepoch', 'localtime')) - 2440587.5 AS INTEGER)").arg(column);
 }
 
 qint64 localDayNumber(const QDateTime& moment)
 {
-    return QDate(1970, 1, 1).daysTo(moment.toLocalTime().date()) + kDaysBeforeEpoch;
+    return QDate(1970, 1, 1).daysTo(moment.toLocalTime().date());
 }
 
 // A request's days inside the period as SQL, as hrLeaveDaysInPeriod counts them; the bounds'
