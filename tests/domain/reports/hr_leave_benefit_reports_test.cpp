@@ -263,18 +263,33 @@ TEST_F(HrLeaveBenefitReportsTest, LeaveTransactionTotalsInEveryScopeAndBoundAreT
         {"a type, to January's end", [](HrLeaveFilter& f) { f.leaveTypeId = QStringLiteral("annual"); f.scope.to = dayOf(2026, 1, 31); },
          {"r2", "r1", "r4"}},
     };
-    for (const Case& c : cases) {
-        HrLeaveFilter f;
-        c.narrow(f);
-        const auto rows = loadHrLeaveTransactionPage(db(), kTenant, f, {0, 100, std::nullopt, true});
-        ASSERT_EQ(idsOf(rows), c.ids) << c.name;
-        HrLeaveTotals recount{qint64(rows.size())};
-        for (const HrLeaveRequestLine& l : rows) {
-            recount.days += l.days;
-            recount.daysInRange += l.daysInRange;
+    const auto check = [&](const std::vector<Case>& table) {
+        for (const Case& c : table) {
+            HrLeaveFilter f;
+            c.narrow(f);
+            const auto rows = loadHrLeaveTransactionPage(db(), kTenant, f, {0, 100, std::nullopt, true});
+            ASSERT_EQ(idsOf(rows), c.ids) << c.name;
+            HrLeaveTotals recount{qint64(rows.size())};
+            for (const HrLeaveRequestLine& l : rows) {
+                recount.days += l.days;
+                recount.daysInRange += l.daysInRange;
+            }
+            EXPECT_EQ(loadHrLeaveTransactionTotals(db(), kTenant, f), recount) << c.name;
         }
-        EXPECT_EQ(loadHrLeaveTransactionTotals(db(), kTenant, f), recount) << c.name;
-    }
+    };
+    check(cases);
+    // Days before 1970 are counted by the calendar too: 30 December 1969 at ten in the morning to
+    // 2 January 1970 is four days, three of them up to New Year's day and two from it.
+    request("r11", "e2", "annual", on(1969, 12, 30) + 36000, on(1970, 1, 2), 4, "approved");
+    check({
+        {"every date, across 1970", [](HrLeaveFilter&) {}, {"r7", "r3", "r2", "r6", "r5", "r1", "r4", "r11"}},
+        {"up to New Year's day 1970", [](HrLeaveFilter& f) { f.scope.to = dayOf(1970, 1, 1); }, {"r11"}},
+        {"from New Year's day 1970 to its month's end",
+         [](HrLeaveFilter& f) { f.scope.from = dayOf(1970, 1, 1); f.scope.to = dayOf(1970, 1, 31); }, {"r11"}},
+    });
+    HrLeaveFilter upToNewYear;
+    upToNewYear.scope.to = dayOf(1970, 1, 1);
+    EXPECT_EQ(loadHrLeaveTransactionTotals(db(), kTenant, upToNewYear).daysInRange, 3);
 }
 
 // ---- Benefits ------------------------------------------------------------------------------------
