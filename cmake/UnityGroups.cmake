@@ -455,7 +455,8 @@ kestrovan_unity_group(gl_tests 1
   tests/features/gl/coa_screen_test.cpp
   tests/features/gl/fiscal_year_screen_test.cpp
   tests/features/gl/currencies_screen_test.cpp
-  tests/features/gl/journal_voucher_pdf_test.cpp)
+  tests/features/gl/journal_voucher_pdf_test.cpp
+  tests/features/gl/credit_side_words_test.cpp)
 kestrovan_unity_group(gl_ui 0
   src/features/gl/account_picker_field.cpp
   src/features/gl/coa_journal_screen.cpp
@@ -540,6 +541,9 @@ kestrovan_unity_group(hr_ui 1
   src/features/hr/loan_form.cpp
   src/features/hr/org_names_tab.cpp
   src/features/hr/shifts_tab.cpp)
+kestrovan_unity_group(inventory_lot_report_tests 0
+  tests/features/reports/inventory_movement_reports_test.cpp
+  tests/features/reports/inventory_lot_reports_test.cpp)
 kestrovan_unity_group(kestrovan_app 0
   src/app/account_list_shell.cpp
   src/app/interface_language.cpp
@@ -1332,6 +1336,8 @@ kestrovan_unity_group(purchases_ui 1
   src/features/purchases/purchases_screens.cpp)
 kestrovan_unity_group(report_screens_tests 0
   tests/features/reports/purchase_reports_screen_test.cpp
+  tests/features/reports/ar_ap_reports_screen_test.cpp
+  tests/features/reports/inventory_reports_screen_test.cpp
   tests/features/reports/report_cost_visibility_test.cpp
   tests/features/reports/expense_reports_screen_test.cpp
   tests/features/reports/production_reports_screen_test.cpp
@@ -1363,6 +1369,7 @@ kestrovan_unity_group(reports_tests 0
   tests/features/reports/audit_vocabulary_test.cpp
   tests/features/reports/audit_reports_state_test.cpp
   tests/features/reports/audit_history_state_test.cpp
+  tests/features/reports/audit_recorded_tabs_test.cpp
   tests/features/reports/day_of_trade_words_test.cpp
   tests/features/reports/day_of_trade_purchases.cpp
   tests/features/reports/stock_balance_returns_test.cpp)

@@ -27,6 +27,8 @@
 
 #include <functional>
 
+namespace credit_side_words_test {
+
 namespace {
 
 const QString customer = QStringLiteral("acc-customer-Karim");
@@ -272,3 +274,5 @@ TEST_F(CreditSideWordsTest, EveryLedgerHeadsItsCreditSideWithTheAccountingWord)
 }
 
 } // namespace
+
+} // namespace credit_side_words_test

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ar_ap_reports_screen_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -426,3 +428,5 @@ TEST(ArApReportsRoutes, TheTwoRoutesBuildTheScreenInTheirModes)
 }
 
 } // namespace
+
+} // namespace ar_ap_reports_screen_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace audit_recorded_tabs_test {
+
 void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
@@ -128,3 +130,5 @@ TEST_F(AuditRecordedTabsTest, TheDeletedAndModifiedTabsReadTheirActionsOnly)
 }
 
 } // namespace
+
+} // namespace audit_recorded_tabs_test

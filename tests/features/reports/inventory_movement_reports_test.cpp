@@ -15,6 +15,8 @@
 #include <functional>
 #include <ostream>
 
+namespace inventory_movement_reports_test {
+
 void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
@@ -511,3 +513,5 @@ TEST(FastMovingDayCount, CountsTheRangesDaysHeldBetweenOneAndAHundredThousand)
 }
 
 } // namespace
+
+} // namespace inventory_movement_reports_test

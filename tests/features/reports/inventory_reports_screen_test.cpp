@@ -34,6 +34,8 @@
 #include <ostream>
 #include <stdexcept>
 
+namespace inventory_reports_screen_test {
+
 // Failures read as text.
 void PrintTo(const QString& text, std::ostream* out)
 {
@@ -1494,3 +1496,5 @@ TEST_F(InventoryStockTabsTest, TheLowStockTabShowsItsPagesAndItsSortAsReadInSqlA
 }
 
 } // namespace
+
+} // namespace inventory_reports_screen_test
