@@ -1,6 +1,6 @@
 // A business whose categories and assets were written through the fixed-asset service, opened
 // from the business list as a user would: the sidebar's chart of accounts shows the three
-// accounts the register made. Saves the pictures into the folder given first (default
+// accounts the register made, the expense one carrying the months charged so far. Saves the pictures into the folder given first (default
 // /tmp/shots-assets) in the language given second (en, ps, fa).
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -55,10 +55,18 @@ int main(int argc, char** argv)
         assets.queueAsset(van);
         for (const FixedAsset& asset : assets.assets())
             std::printf("asset %s %s %s\n", qPrintable(asset.code), qPrintable(asset.name), qPrintable(asset.status));
-        for (const DepreciationScheduleRow& row :
-             AssetVoucherService(*db, QStringLiteral("tenant-1")).unpostedSchedule(QDate::currentDate()))
+        AssetVoucherService vouchers(*db, QStringLiteral("tenant-1"));
+        const std::vector<DepreciationScheduleRow> schedule = vouchers.unpostedSchedule(QDate::currentDate());
+        for (const DepreciationScheduleRow& row : schedule)
             std::printf("schedule %s %.2f over %d months from %s\n", qPrintable(row.asset.code), row.amount, row.months,
                         qPrintable(row.periodFrom.date().toString(Qt::ISODate)));
+        // The chart lists an expense account only once it carries a balance: the months charged
+        // put the depreciation expense on it.
+        if (!schedule.empty()) {
+            const QDateTime now = QDateTime::currentDateTime();
+            vouchers.saveDepreciation(now, schedule, QStringLiteral("Depreciation to date"), schedule.front().periodFrom,
+                                      now, true);
+        }
         for (const CoaAccount& account : db->coaAccounts().select(Query{.orderBy = QStringLiteral("\"account_code\"")}))
             std::printf("chart %s %s %s %s %s\n", qPrintable(account.tenantId), qPrintable(account.accountCode),
                         qPrintable(account.nameEn), qPrintable(account.accountType), account.parentId ? "child" : "top");
@@ -86,7 +94,7 @@ int main(int argc, char** argv)
     QTest::mouseClick(chart, Qt::LeftButton);
     settle(2000);
     saveScreenshot(opened->window, folder, language, QStringLiteral("assets"), QStringLiteral("chart-of-accounts"));
-    // The whole tree: the asset group holds 1500 and 1590, the expenses 5500.
+    // The whole tree: the asset group holds 1500 and 1590, the expenses 5500 with its charge.
     auto* expand = findVisible<QPushButton>(opened->window, QStringLiteral("expandAllButton"));
     if (!expand)
         return screenshotsStopped("asset register", "the chart's expand button");
