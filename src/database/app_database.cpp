@@ -750,10 +750,13 @@ void AppDatabase::createIndexes()
                                       "(tenant_id, reference_type, entity_type, entry_date, created_at)"));
     // The other income list filtered by a currency: its owners' entries of that currency newest
     // first. Over a million ledger rows (50,000 postings) the filtered first page read every
-    // posting's row for its currency without it.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind_currency ON "
+    // posting's row for its currency without it. Only that list reads it, so it holds the other
+    // income rows alone: the index of the same columns over every row cost each party posting a
+    // page written for nothing.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_kind_currency"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_other_income_currency ON "
                                       "currency_ledger_entries (tenant_id, reference_type, entity_type, currency_id, entry_date, "
-                                      "created_at)"));
+                                      "created_at) WHERE reference_type = 'other_income'"));
     // The accounts list's page in each of its orders, pinned first: measured over a million
     // accounts, each order otherwise sorted the whole table for fifteen rows.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_type ON accounts "

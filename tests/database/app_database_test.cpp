@@ -192,8 +192,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_bank_account_ledger_reference"),
                            QStringLiteral("idx_coa_accounts_code"),
                            QStringLiteral("idx_currency_ledger_entries_advance_rate"),
-                           QStringLiteral("idx_currency_ledger_entries_kind_currency"),
                            QStringLiteral("idx_currency_ledger_entries_kind_date"),
+                           QStringLiteral("idx_currency_ledger_entries_other_income_currency"),
                            QStringLiteral("idx_currency_ledger_entries_party"),
                            QStringLiteral("idx_currency_ledger_entries_reference"),
                            QStringLiteral("idx_currency_ledger_entries_statement"),
@@ -645,7 +645,8 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
 }
 
 // A file with an index that no read needs any more loses it at the opening, and the reads it
-// served walk the wider index that leads with its columns, from that index alone.
+// served walk the wider index that leads with its columns (or one holding just the rows they
+// read), from that index alone.
 TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWiderOne)
 {
     struct Case {
@@ -659,7 +660,15 @@ TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWide
          "CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries (tenant_id, reference_type, entity_type)",
          "EXPLAIN QUERY PLAN SELECT total(entity_type = 'shareholder') FROM currency_ledger_entries WHERE tenant_id = ? "
          "AND reference_type = 'other_income'",
-         "SEARCH currency_ledger_entries USING COVERING INDEX idx_currency_ledger_entries_kind_"},
+         // The other income rows alone now have an index of their own, which the engine prefers.
+         "SEARCH currency_ledger_entries USING COVERING INDEX idx_currency_ledger_entries_other_income_currency"},
+        // Over every ledger row it cost each party posting a page; only the other income list reads it.
+        {"idx_currency_ledger_entries_kind_currency",
+         "CREATE INDEX idx_currency_ledger_entries_kind_currency ON currency_ledger_entries (tenant_id, reference_type, "
+         "entity_type, currency_id, entry_date, created_at)",
+         "EXPLAIN QUERY PLAN SELECT count(*) FROM currency_ledger_entries WHERE tenant_id = ? AND reference_type = "
+         "'other_income' AND entity_type = 'shareholder' AND currency_id = 'c1' AND entry_date >= 0",
+         "SEARCH currency_ledger_entries USING COVERING INDEX idx_currency_ledger_entries_other_income_currency"},
         {"idx_depot_stock_outs_item", "CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
          "EXPLAIN QUERY PLAN SELECT item_id, count(*), total(qty) FROM depot_stock_outs WHERE tenant_id = ? AND entry_date "
          "BETWEEN 0 AND 86399 AND item_id = 'i1' GROUP BY 1",

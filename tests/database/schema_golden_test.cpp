@@ -102,10 +102,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_coa_accounts_code|CREATE INDEX idx_coa_accounts_code ON coa_accounts (tenant_id, account_code, created_at, id)",
         "index|idx_currency_ledger_entries_advance_rate|CREATE INDEX idx_currency_ledger_entries_advance_rate ON "
         "currency_ledger_entries (reference_id, tenant_id, exchange_rate_at_entry) WHERE reference_type = 'employee_advance'",
-        "index|idx_currency_ledger_entries_kind_currency|CREATE INDEX idx_currency_ledger_entries_kind_currency ON "
-        "currency_ledger_entries (tenant_id, reference_type, entity_type, currency_id, entry_date, created_at)",
         "index|idx_currency_ledger_entries_kind_date|CREATE INDEX idx_currency_ledger_entries_kind_date ON "
         "currency_ledger_entries (tenant_id, reference_type, entity_type, entry_date, created_at)",
+        "index|idx_currency_ledger_entries_other_income_currency|CREATE INDEX "
+        "idx_currency_ledger_entries_other_income_currency ON currency_ledger_entries (tenant_id, reference_type, "
+        "entity_type, currency_id, entry_date, created_at) WHERE reference_type = 'other_income'",
         "index|idx_currency_ledger_entries_party|CREATE INDEX idx_currency_ledger_entries_party ON currency_ledger_entries "
         "(entity_id)",
         "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON "
