@@ -37,14 +37,15 @@ QString recovery(const QString& row, int sign)
            + kAddCounts;
 }
 
-// A paid payslip row's recoveries counted paid (sign 1) or no longer (-1).
+// A paid payslip row's recoveries counted paid (sign 1) or no longer (-1), each on its own: a
+// payslip recovers an advance once, and a merge adds whatever comes twice.
 QString payslip(const QString& row, int sign)
 {
     const QString by = sign > 0 ? QString() : QStringLiteral("-");
     return kColumns
-           + QStringLiteral("SELECT v.tenant_id, v.advance_id, 0, 0, %2 sum(%3) FROM employee_advance_recoveries v"
+           + QStringLiteral("SELECT v.tenant_id, v.advance_id, 0, 0, %2 %3 FROM employee_advance_recoveries v"
                             " WHERE v.payroll_record_id = %1.id AND v.tenant_id = %1.tenant_id AND %1.status = 'paid'"
-                            " AND v.advance_id IS NOT NULL GROUP BY v.advance_id")
+                            " AND v.advance_id IS NOT NULL")
                  .arg(row, by, cents(QStringLiteral("v.amount")))
            + kAddCounts;
 }
