@@ -12,8 +12,9 @@
 //
 // Beside the reads, what a payslip, a repayment, an employee and a loan write cost on the same
 // book, one at a time in its own transaction (timeEachCountedWrite: wall, CPU, pages written): a
-// payslip written unpaid, one marked paid, a salary repayment, an advance's recovery by the last
-// month's payslip, an employee written and one made inactive, an advance, a loan written. Run with
+// payslip written unpaid, one marked paid, one of the month before marked unpaid again, a salary
+// repayment, an advance's recovery by the last month's payslip, an employee written and one made
+// inactive, an advance and its ledger row, a loan written. Run with
 // KESTROVAN_BENCH_WITHOUT_INDEXES=idx_payroll_records_unpaid,idx_hr_loan_repayments_report and
 // KESTROVAN_BENCH_WITHOUT_TRIGGERS=employee_status_counts_insert,... for the same writes without
 // those indexes and kept counts; the filter "write" runs these alone. They add rows to the book,
@@ -159,9 +160,10 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, 
 }
 
 // The n-th write of each kind, its statement bound to n and the tenant: a payslip of the year
-// after the book's, the last month's unpaid payslips marked paid (500 of them), a repayment of the
-// last year's loans, a recovery of one of the last month's advances, an employee, an employee's
-// status turned, an advance, a leave request, a loan.
+// after the book's, the last month's unpaid payslips marked paid (500 of them), the month before's
+// paid ones (each recovering two advances) marked unpaid, a repayment of the last year's loans, a
+// recovery of one of the last month's advances, an employee, an employee's status turned, an
+// advance, its posting's ledger row, a leave request, a loan.
 struct BenchWrite {
     const char* name;
     const char* sql;
@@ -173,6 +175,8 @@ const BenchWrite kWrites[] = {
      " 'gregorian', 2026 + ?1 / 6000, 1 + (?1 / 500) % 12, 1767225600, 1769558400, 'monthly', 18000, 18000, 500, 'unpaid')"},
     {"write/payslipPaid",
      "UPDATE payroll_records SET status = 'paid', paid_date = 1767225600 WHERE tenant_id = ?2 AND id = printf('pr-%07d', 59500 + ?1 % 500)"},
+    {"write/payslipUnpay",
+     "UPDATE payroll_records SET status = 'unpaid', paid_date = NULL WHERE tenant_id = ?2 AND id = printf('pr-%07d', 59000 + ?1 % 500)"},
     {"write/repayment",
      "INSERT INTO hr_loan_repayments (id, tenant_id, loan_id, amount, base_amount, repayment_date, source) VALUES"
      " (printf('rp-w-%07d', ?1), ?2, printf('loan-%06d', 4500 + ?1 % 500), 10, 10, 1767225600 + ?1, 'salary')"},
@@ -190,6 +194,10 @@ const BenchWrite kWrites[] = {
      "INSERT INTO employee_advances (id, tenant_id, advance_number, advance_date, employee_id, amount, currency_id, paid_from_account_id,"
      " paid_by) VALUES (printf('adv-w-%07d', ?1), ?2, printf('ADV-W%07d', ?1), 1767225600 + ?1 * 60, printf('emp-%04d', ?1 % 500), 1000,"
      " CASE WHEN ?1 % 5 = 0 THEN 'usd' END, 'cash1', 'cash')"},
+    {"write/advancePosting",
+     "INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, currency_id, amount, direction, exchange_rate_at_entry,"
+     " base_amount, reference_type, reference_id, entry_date) VALUES (printf('cle-w-%07d', ?1), ?2, 'cash', 'cash1', 'afn', 1000, 'credit',"
+     " 70, 1000, 'employee_advance', printf('adv-w-%07d', ?1), 1767225600 + ?1 * 60)"},
     {"write/leaveRequest",
      "INSERT INTO leave_requests (id, tenant_id, employee_id, leave_type_id, from_date, to_date, days, status) VALUES"
      " (printf('lr-w-%07d', ?1), ?2, printf('emp-%04d', ?1 % 500), 'annual', 1767225600 + ?1 * 86400, 1767225600 + ?1 * 86400, 1,"

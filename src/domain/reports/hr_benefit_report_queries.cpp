@@ -1,6 +1,7 @@
 #include "domain/reports/hr_benefit_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/employee_advance_figures.h"
 #include "domain/hr/hr_rules.h"
 
 #include <algorithm>
@@ -62,21 +63,15 @@ bool HrAdvanceLine::isDue() const
 
 namespace {
 
-// An advance's own figures, on the advance row a: the rate of its first posting, what was
-// recovered of it (the sums of EmployeeAdvanceService::recoveredByAdvance) and what payslips not
-// yet paid recovered. The first posting is the row of least rowid, whose rate min() carries: read
-// from the advance rows' own index alone, where an ORDER BY would take the reference index that
-// lists the rows in rowid order and read each from the table.
-const QString kPostedRate = QStringLiteral(
-    "(SELECT rate FROM (SELECT c.exchange_rate_at_entry AS rate, min(c.rowid) FROM currency_ledger_entries c"
-    " INDEXED BY idx_currency_ledger_entries_advance_rate WHERE c.reference_id = a.id"
-    " AND c.reference_type = 'employee_advance' AND c.tenant_id = a.tenant_id))");
-const QString kRecovered = QStringLiteral(
-    "(SELECT total(w.amount) FROM employee_advance_recoveries w WHERE w.advance_id = a.id AND w.tenant_id = a.tenant_id)");
-const QString kRecoveredUnpaid = QStringLiteral(
-    "(SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p"
-    " ON p.id = v.payroll_record_id AND p.tenant_id = v.tenant_id"
-    " WHERE v.advance_id = a.id AND v.tenant_id = a.tenant_id AND COALESCE(p.status, '') <> 'paid')");
+// An advance's own figures, on the advance row a and its kept figures k (employee_advance_figures,
+// one look-up): the rate of its first posting, what was recovered of it (the sums of
+// EmployeeAdvanceService::recoveredByAdvance, kept in cents) and the part of that by payslips not
+// yet paid.
+const QString kFiguresJoined = QStringLiteral(
+    " LEFT JOIN employee_advance_figures k ON k.tenant_id = a.tenant_id AND k.advance_id = a.id ");
+const QString kPostedRate = QStringLiteral("k.posted_rate");
+const QString kRecovered = employeeAdvanceRecoveredSql(QStringLiteral("k"));
+const QString kRecoveredUnpaid = QStringLiteral("((coalesce(k.recovered_cents, 0) - coalesce(k.paid_cents, 0)) / 100.0)");
 // The posting rate when above 0 (none otherwise), and the rate the advance is valued at: that,
 // else today's rate of its currency (1 when not above 0).
 const QString kPositivePostedRate = QStringLiteral("NULLIF(max(") + kPostedRate + QStringLiteral(", 0), 0)");
@@ -86,23 +81,10 @@ QString todaysRate(const QString& currency, const QString& tenant)
            + currency + QStringLiteral(" AND cu.tenant_id = ") + tenant + QStringLiteral("), 1)");
 }
 const QString kAdvanceRate = QStringLiteral("COALESCE(") + kPositivePostedRate + u',' + todaysRate(QStringLiteral("a.currency_id"), QStringLiteral("a.tenant_id")) + u')';
-// What was recovered of the advance when no recovery of it is below 0, else none.
-const QString kRecoveredNoneBelowZero = QStringLiteral(
-    "(SELECT CASE WHEN min(g.amount) < 0 THEN NULL ELSE total(g.amount) END FROM employee_advance_recoveries g"
-    " WHERE g.advance_id = a.id AND g.tenant_id = a.tenant_id)");
-// HrAdvanceLine::isDue, in SQL, with what recovered and recoveredUnpaid stand for. An advance
-// still owing more than 0.009 after every recovery, none of them below 0, owes at least that
-// after its paid ones alone: due without reading a payslip. Only the others read the status of
-// each recovery's payslip, a row apart in the payslips' table.
-QString isDueOf(const QString& amount, const QString& noneBelowZero, const QString& recovered, const QString& unpaid)
-{
-    return QStringLiteral("((") + noneBelowZero + QStringLiteral(" IS NOT NULL AND ") + amount + QStringLiteral(" - ") + noneBelowZero
-           + QStringLiteral(" > 0.009) OR ") + amount + QStringLiteral(" - (") + recovered + QStringLiteral(" - ") + unpaid
-           + QStringLiteral(") > 0.009)");
-}
+// HrAdvanceLine::isDue in SQL: more than 0.009 owed after what paid payslips recovered.
 QString advanceIsDue()
 {
-    return isDueOf(QStringLiteral("a.amount"), kRecoveredNoneBelowZero, kRecovered, kRecoveredUnpaid);
+    return QStringLiteral("(a.amount - ") + employeeAdvancePaidSql(QStringLiteral("k")) + QStringLiteral(" > 0.009)");
 }
 
 // The advances of the tab before its status chip.
@@ -118,6 +100,7 @@ ReportSqlFilter advanceRowConditions(const QString& tenantId, const HrBenefitFil
     return filter;
 }
 
+// The conditions of the tab with its status chip, on the advance row and its figures k.
 ReportSqlFilter advanceConditions(const QString& tenantId, const HrBenefitFilter& f)
 {
     ReportSqlFilter filter = advanceRowConditions(tenantId, f);
@@ -133,6 +116,8 @@ const QString kAdvanceColumns = QStringLiteral(
 const QString kAdvanceFigures = kPostedRate + u',' + QStringLiteral(" COALESCE(a.paid_from_account_id, ''), a.paid_by, ") + kRecovered + u','
                                 + kRecoveredUnpaid;
 const QString kAdvanceOwnOrder = QStringLiteral("a.advance_date DESC, a.created_at DESC, a.rowid DESC");
+const QString kAdvanceRowsJoined = QStringLiteral(
+    " FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id") + kFiguresJoined;
 
 HrAdvanceLine advanceLineOf(const std::vector<SqlValue>& row)
 {
@@ -146,11 +131,9 @@ HrAdvanceLine advanceLineOf(const std::vector<SqlValue>& row)
 std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
 {
     const ReportSqlFilter filter = advanceConditions(tenantId, f);
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT ") + kAdvanceColumns + kAdvanceFigures
-            + QStringLiteral(" FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id ")
-            + filter.where() + QStringLiteral(" ORDER BY ") + kAdvanceOwnOrder,
-        filter.variables());
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT ") + kAdvanceColumns + kAdvanceFigures + kAdvanceRowsJoined
+                                                 + filter.where() + QStringLiteral(" ORDER BY ") + kAdvanceOwnOrder,
+                                             filter.variables());
     std::vector<HrAdvanceLine> lines;
     lines.reserve(result.rows.size());
     for (const auto& row : result.rows)
@@ -160,34 +143,14 @@ std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenant
 
 HrAdvanceTotals loadHrAdvanceTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
 {
-    const ReportSqlFilter filter = advanceRowConditions(tenantId, f);
-    // Each advance's rate and recovered sum read once, the chip tested on them, then summed as the
-    // tab sums its rows. LIMIT -1 keeps each level a co-routine: neither flattened, which would
-    // read the sums again for every use, nor written to a table of its own first. Under the chip
-    // the sum is read with its sign's guard, and what payslips not yet paid recovered only for an
-    // advance the guarded sum does not settle (isDueOf).
-    const bool chip = f.advanceStatus == QStringLiteral("due") || f.advanceStatus == QStringLiteral("received");
-    const QString own = QStringLiteral("SELECT a.amount AS amount, a.currency_id AS cur, a.tenant_id AS t, ") + kPositivePostedRate
-                        + QStringLiteral(" AS posted, ");
-    QString figures = own + kRecovered + QStringLiteral(" AS recovered FROM employee_advances a ") + filter.where();
-    QString chosen;
-    if (chip) {
-        // The plain sum is read again only for an advance with a recovery below 0.
-        figures = QStringLiteral("SELECT amount, cur, t, posted, aid, guarded, COALESCE(guarded, (SELECT total(w.amount) FROM"
-                                 " employee_advance_recoveries w WHERE w.advance_id = aid AND w.tenant_id = t)) AS recovered FROM (")
-                  + own + QStringLiteral("a.id AS aid, ") + kRecoveredNoneBelowZero + QStringLiteral(" AS guarded FROM employee_advances a ")
-                  + filter.where() + QStringLiteral(" LIMIT -1)");
-        const QString unpaid = QStringLiteral(
-            "(SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p ON p.id = v.payroll_record_id"
-            " AND p.tenant_id = v.tenant_id WHERE v.advance_id = aid AND v.tenant_id = t AND COALESCE(p.status, '') <> 'paid')");
-        chosen = (f.advanceStatus == QStringLiteral("due") ? QStringLiteral(" WHERE ") : QStringLiteral(" WHERE NOT "))
-                 + isDueOf(QStringLiteral("amount"), QStringLiteral("guarded"), QStringLiteral("recovered"), unpaid);
-    }
+    // Each advance's rate, recovered sum and status come from its kept figures: one look-up each,
+    // summed as the tab sums its rows.
+    const ReportSqlFilter filter = advanceConditions(tenantId, f);
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT count(*), total(amount * rate), total(recovered * rate), total(max(0.0, amount - recovered) * rate),"
-                       " total(posted IS NULL AND cur IS NOT NULL) FROM (SELECT amount, cur, posted, recovered, COALESCE(posted, ")
-            + todaysRate(QStringLiteral("cur"), QStringLiteral("t")) + QStringLiteral(") AS rate FROM (") + figures
-            + QStringLiteral(" LIMIT -1)") + chosen + QStringLiteral(" LIMIT -1)"),
+                       " total(posted IS NULL AND cur IS NOT NULL) FROM (SELECT a.amount AS amount, a.currency_id AS cur, ")
+            + kPositivePostedRate + QStringLiteral(" AS posted, ") + kRecovered + QStringLiteral(" AS recovered, ") + kAdvanceRate
+            + QStringLiteral(" AS rate FROM employee_advances a") + kFiguresJoined + filter.where() + u')',
         filter.variables());
     HrAdvanceTotals totals;
     if (!result.rows.empty()) {
@@ -225,18 +188,15 @@ std::vector<HrAdvanceLine> loadHrAdvancePage(AppDatabase& db, const QString& ten
                        " LEFT JOIN employees se ON se.id = a.employee_id AND se.tenant_id = a.tenant_id AND se.is_deleted = 0"
                        " LEFT JOIN departments dp ON dp.id = COALESCE(a.department_id, e.department_id) AND dp.tenant_id = a.tenant_id"
                        " LEFT JOIN currencies cu ON cu.id = a.currency_id AND cu.tenant_id = a.tenant_id"
-                       " LEFT JOIN accounts ac ON ac.id = a.paid_from_account_id AND ac.tenant_id = a.tenant_id ")
-            + filter.where() + QStringLiteral(" ORDER BY ") + hrPageOrder(page, kAdvanceOwnOrder, ownReversed, sortable)
+                       " LEFT JOIN accounts ac ON ac.id = a.paid_from_account_id AND ac.tenant_id = a.tenant_id")
+            + kFiguresJoined + filter.where() + QStringLiteral(" ORDER BY ") + hrPageOrder(page, kAdvanceOwnOrder, ownReversed, sortable)
             + QStringLiteral(" LIMIT ? OFFSET ?"),
         args);
     std::vector<HrAdvanceLine> lines;
     lines.reserve(cut.rows.size());
     for (const auto& at : cut.rows) {
         const SqlResult one = db.customSelect(
-            QStringLiteral("SELECT ") + kAdvanceColumns + kAdvanceFigures
-                + QStringLiteral(" FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id"
-                                 " WHERE a.rowid = ?"),
-            {at[0]});
+            QStringLiteral("SELECT ") + kAdvanceColumns + kAdvanceFigures + kAdvanceRowsJoined + QStringLiteral(" WHERE a.rowid = ?"), {at[0]});
         if (!one.rows.empty())
             lines.push_back(advanceLineOf(one.rows.front()));
     }

@@ -550,6 +550,69 @@ TEST_F(HrBenefitReportsTest, AdvanceTotalsAndPagesInEverySortAgreeWithTheWholeLi
     EXPECT_DOUBLE_EQ(figures.due, 50 * 80 + 10 * 80 + 40) << "a1 50 at 80, a8 10 at 80, a9 40 at 1; a3's excess lowers nothing";
 }
 
+// The tab follows each write to a8's recoveries, their payslip and its posting at once, and a
+// file opened without the figures of those writes fills them at the open: the list, the chip,
+// the totals and the page stay the recount of the rows after every step.
+TEST_F(HrBenefitReportsTest, EachWriteToAnAdvancesRowsReachesItsRowChipAndTotals)
+{
+    struct Step {
+        const char* name;
+        std::vector<const char*> sql;
+        double recovered;
+        double unpaid;
+        std::optional<double> rate;
+        bool due;
+    };
+    const std::vector<Step> steps{
+        {"recovered by an unpaid payslip", {"INSERT INTO employee_advance_recoveries (id, tenant_id, advance_id, payroll_record_id, amount)"
+                                            " VALUES ('w1', 't1', 'a8', 'p2', 10)"}, 10, 10, std::nullopt, true},
+        {"the payslip paid", {"UPDATE payroll_records SET status = 'paid' WHERE id = 'p2'"}, 10, 0, std::nullopt, false},
+        {"posted at 75", {"INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, currency_id, amount, direction,"
+                          " exchange_rate_at_entry, base_amount, reference_type, reference_id) VALUES ('cl-a8', 't1', 'cash', 'cash1',"
+                          " 'usd', 10, 'credit', 75, 750, 'employee_advance', 'a8')"}, 10, 0, 75.0, false},
+        {"the payslip unpaid", {"UPDATE payroll_records SET status = 'unpaid' WHERE id = 'p2'"}, 10, 10, 75.0, true},
+        {"paid, then deleted", {"UPDATE payroll_records SET status = 'paid' WHERE id = 'p2'", "DELETE FROM payroll_records WHERE id = 'p2'"},
+         10, 10, 75.0, true},
+        {"the recovery edited and the posting taken back", {"UPDATE employee_advance_recoveries SET amount = 4 WHERE id = 'w1'",
+                                                             "DELETE FROM currency_ledger_entries WHERE id = 'cl-a8'"}, 4, 4, std::nullopt, true},
+        {"the recovery removed", {"DELETE FROM employee_advance_recoveries WHERE id = 'w1'"}, 0, 0, std::nullopt, true},
+    };
+    HrBenefitFilter jan{.scope = january()};
+    const auto check = [&](const Step& step) {
+        const auto lines = loadHrAdvances(db(), kTenant, jan);
+        const auto a8 = std::find_if(lines.begin(), lines.end(), [](const HrAdvanceLine& l) { return l.id == "a8"; });
+        ASSERT_NE(a8, lines.end());
+        EXPECT_DOUBLE_EQ(a8->recovered, step.recovered);
+        EXPECT_DOUBLE_EQ(a8->recoveredUnpaid, step.unpaid);
+        EXPECT_EQ(a8->postedRate, step.rate);
+        EXPECT_EQ(a8->isDue(), step.due);
+        const HrLookups lookups = HrLookups::load(db(), kTenant);
+        EXPECT_EQ(loadHrAdvanceTotals(db(), kTenant, jan), totalsOf(lines, lookups));
+        for (const char* status : {"due", "received"}) {
+            HrBenefitFilter f = jan;
+            f.advanceStatus = QString::fromLatin1(status);
+            const auto chosen = loadHrAdvances(db(), kTenant, f);
+            const bool shown = std::any_of(chosen.begin(), chosen.end(), [](const HrAdvanceLine& l) { return l.id == "a8"; });
+            EXPECT_EQ(shown, step.due == (QLatin1String(status) == QLatin1String("due"))) << status;
+            EXPECT_EQ(loadHrAdvanceTotals(db(), kTenant, f), totalsOf(chosen, lookups)) << status;
+            EXPECT_EQ(loadHrAdvancePage(db(), kTenant, f, {0, 100, QStringLiteral("status"), true}), chosen) << status;
+        }
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const char* sql : step.sql)
+            exec(sql);
+        check(step);
+        // As an older file would open: the figures gone with their triggers, the rows kept.
+        exec("DROP TABLE employee_advance_figures");
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name GLOB"
+                                                                " 'employee_advance_figures_*'")).rows)
+            db().customSelect(QStringLiteral("DROP TRIGGER \"%1\"").arg(row[0].toText()));
+        reopen();
+        check(step);
+    }
+}
+
 TEST_F(HrBenefitReportsTest, LoansFloorTheOutstandingAndKeepEveryRepaymentEverMade)
 {
     HrBenefitFilter jan{.scope = january()};

@@ -538,4 +538,48 @@ TEST_F(PulledHrMapperTest, AProductionEntryReplacesItsLinesWithNewIdsOnEveryAppl
     EXPECT_EQ(count("production_raw_lines", "production_entry_id = 'pe' AND lot_id = 'l'"), 1);
 }
 
+// Pulled payslips and recoveries, written and deleted by the apply as another device sent them,
+// keep each advance's kept figures (recoveries, recovered and the part by paid payslips) equal to
+// the recount from the rows.
+TEST_F(PulledHrMapperTest, PulledRecoveriesAndPayslipsKeepTheirAdvancesFigures)
+{
+    struct Step {
+        const char* name;
+        const char* table;
+        const char* op;
+        const char* payload;
+        const char* figures; // of ea-1: recoveries|recovered|paid, "" without a row
+    };
+    const Step steps[] = {
+        {"a paid payslip", "payroll_records", "update", R"({"id":"pr-1","employee_id":"e-1","calendar":"gregorian","period_year":2024,"period_month":3,"period_start":"2024-03-01T00:00:00Z","period_end":"2024-03-31T00:00:00Z","payslip_type":"monthly","basic_salary":100,"earnings":100,"deductions":0,"status":"paid"})", ""},
+        {"its recovery", "employee_advance_recoveries", "update", R"({"id":"ar-1","advance_id":"ea-1","payroll_record_id":"pr-1","amount":200})",
+         "1|200.00|200.00"},
+        {"a recovery before its payslip", "employee_advance_recoveries", "create",
+         R"({"id":"ar-2","advance_id":"ea-1","payroll_record_id":"pr-2","amount":50.25})", "2|250.25|200.00"},
+        {"that payslip arrives paid", "payroll_records", "create", R"({"id":"pr-2","employee_id":"e-1","calendar":"gregorian","period_year":2024,"period_month":3,"period_start":"2024-03-01T00:00:00Z","period_end":"2024-03-31T00:00:00Z","payslip_type":"monthly","basic_salary":100,"earnings":100,"deductions":0,"status":"paid"})", "2|250.25|250.25"},
+        {"the first unpaid on the other device", "payroll_records", "update", R"({"id":"pr-1","employee_id":"e-1","calendar":"gregorian","period_year":2024,"period_month":3,"period_start":"2024-03-01T00:00:00Z","period_end":"2024-03-31T00:00:00Z","payslip_type":"monthly","basic_salary":100,"earnings":100,"deductions":0,"status":"unpaid"})",
+         "2|250.25|50.25"},
+        {"a recovery sent again as it was", "employee_advance_recoveries", "update",
+         R"({"id":"ar-1","advance_id":"ea-1","payroll_record_id":"pr-1","amount":200})", "2|250.25|50.25"},
+        {"a recovery's amount changed", "employee_advance_recoveries", "update",
+         R"({"id":"ar-2","advance_id":"ea-1","payroll_record_id":"pr-2","amount":40})", "2|240.00|40.00"},
+        {"the paid payslip deleted", "payroll_records", "delete", R"({"id":"pr-2"})", "2|240.00|0.00"},
+        {"a recovery deleted", "employee_advance_recoveries", "delete", R"({"id":"ar-1"})", "1|40.00|0.00"},
+    };
+    const auto figures = [&](const char* sql) {
+        QStringList out;
+        for (const auto& row : db().customSelect(QString::fromLatin1(sql)).rows)
+            out << QStringLiteral("%1|%2|%3").arg(row[0].toText(), QString::number(row[1].toReal(), 'f', 2),
+                                                  QString::number(row[2].toReal(), 'f', 2));
+        return out.join(u';').toStdString();
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        apply(QString::fromLatin1(step.table), QString::fromLatin1(step.op), jsonObject(step.payload));
+        const std::string kept = figures("SELECT recoveries, recovered_cents / 100.0, paid_cents / 100.0 FROM employee_advance_figures"
+                                         " WHERE tenant_id = 'tenant-local' AND advance_id = 'ea-1'");
+        EXPECT_EQ(kept, step.figures);
+    }
+}
+
 } // namespace pulled_hr_mapper_test
