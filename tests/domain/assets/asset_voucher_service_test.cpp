@@ -421,6 +421,97 @@ TEST_F(AssetVoucherTest, DisposalRefusalsAndADeletedDisposalGivesTheAssetBack)
     vouchers().remove(QStringLiteral("av-gone"));
 }
 
+// A long voucher writes its assets many to a statement: each asset takes its own line's figures,
+// past the 64 of one statement, an asset of no line keeps its row, and the outbox carries each
+// asset as stored.
+TEST_F(AssetVoucherTest, EveryAssetOfALongVoucherTakesItsOwnFiguresAndNoOtherAssetIsTouched)
+{
+    constexpr int count = 71;
+    std::vector<QString> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(registered(QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), 0.0));
+    const QString bystander = active(QStringLiteral("KEEP"), 900.0, 100.0);
+    const FixedAsset kept = assetRow(bystander);
+    std::vector<FixedAsset> expected;
+    for (const QString& id : ids)
+        expected.push_back(assetRow(id));
+
+    std::vector<AssetVoucherLineInput> bought;
+    for (int i = 0; i < count; ++i)
+        bought.push_back({.amount = 1000.0 + i, .assetId = ids[size_t(i)]});
+    std::vector<DepreciationScheduleRow> charged;
+    QString acquisition;
+    QString depreciation;
+    QString disposal;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::function<void(int, FixedAsset&)> change;
+    };
+    const Step steps[] = {
+        {"acquired", [&] { acquisition = acquire(bought); },
+         [](int i, FixedAsset& a) {
+             a.originalCost = 1000.0 + i;
+             a.status = QStringLiteral("active");
+         }},
+        {"depreciated",
+         [&] {
+             for (int i = 0; i < count; ++i)
+                 charged.push_back({.amount = 10.0 + i * 0.25, .asset = assetRow(ids[size_t(i)]), .months = 1,
+                                    .periodFrom = at(2026, 2, 1, 0), .periodTo = at(2026, 2, 28, 0)});
+             depreciation = vouchers().saveDepreciation(at(2026, 2, 28), charged, QString(), at(2026, 2, 1), at(2026, 2, 28), true);
+         },
+         [](int i, FixedAsset& a) { a.accumulatedDepreciation = 10.0 + i * 0.25; }},
+        {"disposed",
+         [&] {
+             std::vector<AssetVoucherLineInput> sold;
+             for (int i = 0; i < count; ++i)
+                 sold.push_back({.amount = i % 2 ? 0.0 : 500.0 + i, .assetId = ids[size_t(i)],
+                                 .disposalType = QString(i % 2 ? QStringLiteral("scrap") : QStringLiteral("sale"))});
+             disposal = dispose(sold);
+         },
+         [&](int, FixedAsset& a) {
+             a.status = QStringLiteral("disposed");
+             a.disposedDate = at(2026, 6, 30);
+         }},
+        {"disposal deleted", [&] { vouchers().remove(disposal); },
+         [](int, FixedAsset& a) {
+             a.status = QStringLiteral("active");
+             a.disposedDate = std::nullopt;
+         }},
+        {"depreciation deleted", [&] { vouchers().remove(depreciation); }, [](int, FixedAsset& a) { a.accumulatedDepreciation = 0.0; }},
+        {"acquisition deleted", [&] { vouchers().remove(acquisition); },
+         [](int, FixedAsset& a) {
+             a.originalCost = 0.0;
+             a.status = QStringLiteral("registered");
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const qint64 before = outboxCount();
+        step.act();
+        QHash<QString, QString> queued;
+        for (const AssetOutboxRow& row : outboxSince(before))
+            if (row.table == QLatin1String("fixed_assets"))
+                queued.insert(row.recordId, row.payload);
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            FixedAsset& want = expected[size_t(i)];
+            step.change(i, want);
+            const FixedAsset now = assetRow(ids[size_t(i)]);
+            EXPECT_EQ(now.status, want.status);
+            EXPECT_EQ(now.originalCost, want.originalCost);
+            EXPECT_EQ(now.accumulatedDepreciation, want.accumulatedDepreciation);
+            EXPECT_EQ(now.disposedDate, want.disposedDate);
+            EXPECT_GE(now.updatedAt, want.updatedAt);
+            want.updatedAt = now.updatedAt;
+            EXPECT_EQ(queued.value(ids[size_t(i)]), assetPayloadOf(ids[size_t(i)]));
+        }
+        EXPECT_EQ(queued.size(), count);
+        EXPECT_EQ(syncPayload(assetRow(bystander)).toJson(), syncPayload(kept).toJson());
+    }
+}
+
 TEST_F(AssetVoucherTest, AClosedYearRefusesPostingAndDeletingBeforeAnyWrite)
 {
     addYear(QStringLiteral("fy-25"), at(2025, 1, 1, 0), at(2025, 12, 31, 23), true);
