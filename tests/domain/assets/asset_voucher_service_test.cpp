@@ -421,6 +421,47 @@ TEST_F(AssetVoucherTest, DisposalRefusalsAndADeletedDisposalGivesTheAssetBack)
     vouchers().remove(QStringLiteral("av-gone"));
 }
 
+// What the outbox carries of a saved and of a posted voucher is the voucher and its lines as
+// stored, whatever moments the schedule's rows held (milliseconds, another time spec).
+TEST_F(AssetVoucherTest, ASavedAndAPostedVoucherAreQueuedAsStored)
+{
+    const QString van = active(QStringLiteral("VAN"), 1200.0);
+    const QString car = active(QStringLiteral("CAR"), 2400.0);
+    const QDateTime from = QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0, 437));
+    const QDateTime to = QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 999)).toUTC();
+    const std::vector<DepreciationScheduleRow> rows{
+        {.amount = 20.0, .asset = assetRow(van), .months = 1, .periodFrom = from, .periodTo = to},
+        {.amount = 40.005, .asset = assetRow(car), .months = 1, .periodFrom = from.toUTC(), .periodTo = to.toLocalTime()},
+    };
+    struct Case {
+        const char* what;
+        std::function<QString()> act;
+        QString operation;
+    };
+    QString draft;
+    const Case cases[] = {
+        {"saved", [&] { return draft = vouchers().saveDepreciation(at(2026, 1, 31), rows, QStringLiteral("Jan"), from, to, false); },
+         QStringLiteral("create")},
+        {"posted", [&] { vouchers().postVoucher(draft); return draft; }, QStringLiteral("update")},
+        {"saved and posted at once",
+         [&] { return vouchers().saveDepreciation(at(2026, 2, 28), rows, QString(), from.addMonths(1), to.addMonths(1), true); },
+         QStringLiteral("update")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = outboxCount();
+        const QString id = c.act();
+        std::vector<AssetOutboxRow> sent;
+        for (const AssetOutboxRow& row : outboxSince(before))
+            if (row.table == QLatin1String("asset_vouchers"))
+                sent.push_back(row);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().operation, c.operation);
+        EXPECT_EQ(sent.back().recordId, id);
+        EXPECT_EQ(sent.back().payload, syncPayload(voucherRow(id), vouchers().linesOf(id)).toJson());
+    }
+}
+
 // A long voucher writes its assets many to a statement: each asset takes its own line's figures,
 // past the 64 of one statement, an asset of no line keeps its row, and the outbox carries each
 // asset as stored.
