@@ -459,6 +459,18 @@ TEST_F(AssetVoucherTest, ASavedAndAPostedVoucherAreQueuedAsStored)
         EXPECT_EQ(sent.back().operation, c.operation);
         EXPECT_EQ(sent.back().recordId, id);
         EXPECT_EQ(sent.back().payload, syncPayload(voucherRow(id), vouchers().linesOf(id)).toJson());
+        // The lines reach the file at the commit, after the voucher is posted: the assets' kept
+        // sums still count them.
+        const auto sums = [&](const char* sql) {
+            QStringList out;
+            for (const auto& row : db().customSelect(QString::fromLatin1(sql)).rows)
+                out << row[0].toText() + QLatin1Char('|') + QString::number(row[1].toInt()) + QLatin1Char('|')
+                           + QString::number(row[2].toReal(), 'f', 2);
+            return out;
+        };
+        EXPECT_EQ(sums("SELECT asset_id, lines, amount FROM asset_depreciation_sums WHERE lines <> 0 ORDER BY 1"),
+                  sums("SELECT l.asset_id, count(*), sum(l.amount) FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id "
+                       "WHERE v.voucher_type = 'depreciation' AND v.status = 'posted' AND v.is_deleted = 0 GROUP BY 1 ORDER BY 1"));
     }
 }
 
