@@ -3,56 +3,184 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-void writeString(QString& out, const QString& text)
+// The text being written, straight into the string's own characters: room is made by doubling
+// and the string is cut to its length once at the end. An append a piece made the outbox's and
+// the trail's long texts (a voucher of a thousand lines) pay a capacity test and a copy each.
+class JsonOut {
+public:
+    explicit JsonOut(QString& out)
+        : m_out(out)
+        , m_used(out.size())
+    {
+        m_at = reinterpret_cast<char16_t*>(m_out.data());
+    }
+    ~JsonOut() { m_out.resize(m_used); }
+    JsonOut(const JsonOut&) = delete;
+    JsonOut& operator=(const JsonOut&) = delete;
+
+    char16_t* room(qsizetype n)
+    {
+        if (m_used + n > m_out.size()) {
+            m_out.resize(std::max<qsizetype>({m_out.size() * 2, m_used + n, 64}));
+            m_at = reinterpret_cast<char16_t*>(m_out.data());
+        }
+        char16_t* at = m_at + m_used;
+        m_used += n;
+        return at;
+    }
+    void put(char16_t c) { *room(1) = c; }
+    void put(const char16_t* text, qsizetype n)
+    {
+        if (n > 0)
+            std::memcpy(room(n), text, size_t(n) * sizeof(char16_t));
+    }
+    void put(QStringView text) { put(reinterpret_cast<const char16_t*>(text.utf16()), text.size()); }
+    void putLatin1(const char* text, qsizetype n)
+    {
+        char16_t* at = room(n);
+        for (qsizetype i = 0; i < n; ++i)
+            at[i] = char16_t(static_cast<unsigned char>(text[i]));
+    }
+
+private:
+    QString& m_out;
+    qsizetype m_used;
+    char16_t* m_at = nullptr;
+};
+
+// A raw byte-order mark at the start of a string is dropped by UTF-8 decoders (Qt's among
+// them), so it is escaped like a control character.
+bool needsEscape(char16_t c)
 {
-    out += u'"';
-    // Runs of characters that need no escape are copied whole: the outbox and the trail write
-    // several thousand characters of text at every sale.
-    const QChar* data = text.constData();
+    return c < 0x20 || c == u'"' || c == u'\\' || c == 0xFEFF;
+}
+
+#if defined(__SSE2__)
+// Whether any of the eight characters at text needs an escape.
+bool anyNeedsEscape(const char16_t* text)
+{
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // Below 0x20 is what a saturating subtraction of 0x1f takes to zero.
+    const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(chars, _mm_set1_epi16(0x1f)), _mm_setzero_si128());
+    const __m128i quote = _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'"'));
+    const __m128i backslash = _mm_cmpeq_epi16(chars, _mm_set1_epi16(u'\\'));
+    const __m128i mark = _mm_cmpeq_epi16(chars, _mm_set1_epi16(static_cast<short>(0xFEFF)));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, quote), _mm_or_si128(backslash, mark))) != 0;
+}
+#endif
+
+void writeString(JsonOut& out, QStringView text)
+{
+    out.put(u'"');
+    // Runs of characters that need no escape are copied whole, found eight at a time.
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype size = text.size();
     qsizetype run = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i].unicode();
-        // A raw byte-order mark at the start of a string is dropped by UTF-8 decoders (Qt's
-        // among them), so it is escaped like a control character.
-        if (c >= 0x20 && c != u'"' && c != u'\\' && c != 0xFEFF)
+    qsizetype i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        while (i + 8 <= size && !anyNeedsEscape(data + i))
+            i += 8;
+        if (i >= size)
+            break;
+#endif
+        const char16_t c = data[i];
+        if (!needsEscape(c)) {
+            ++i;
             continue;
-        out.append(data + run, i - run);
-        run = i + 1;
+        }
+        out.put(data + run, i - run);
+        ++i;
+        run = i;
+        char16_t* at = nullptr;
         switch (c) {
         case u'"':
-            out += QStringLiteral("\\\"");
-            break;
         case u'\\':
-            out += QStringLiteral("\\\\");
+            at = out.room(2);
+            at[0] = u'\\';
+            at[1] = c;
             break;
         case u'\n':
-            out += QStringLiteral("\\n");
-            break;
         case u'\r':
-            out += QStringLiteral("\\r");
-            break;
         case u'\t':
-            out += QStringLiteral("\\t");
-            break;
         case u'\b':
-            out += QStringLiteral("\\b");
-            break;
         case u'\f':
-            out += QStringLiteral("\\f");
+            at = out.room(2);
+            at[0] = u'\\';
+            at[1] = c == u'\n' ? u'n' : c == u'\r' ? u'r' : c == u'\t' ? u't' : c == u'\b' ? u'b' : u'f';
             break;
-        default:
-            out += QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+        default: {
+            static constexpr char16_t hex[] = u"0123456789abcdef";
+            at = out.room(6);
+            at[0] = u'\\';
+            at[1] = u'u';
+            at[2] = hex[(c >> 12) & 0xF];
+            at[3] = hex[(c >> 8) & 0xF];
+            at[4] = hex[(c >> 4) & 0xF];
+            at[5] = hex[c & 0xF];
+        }
         }
     }
-    out.append(data + run, size - run);
-    out += u'"';
+    out.put(data + run, size - run);
+    out.put(u'"');
+}
+
+void writeValue(JsonOut& out, const OrderedJson& value)
+{
+    if (value.isString()) {
+        writeString(out, value.toString());
+    } else if (value.isObject()) {
+        out.put(u'{');
+        bool first = true;
+        for (const auto& [name, member] : value.members()) {
+            if (!first)
+                out.put(u',');
+            first = false;
+            writeString(out, name);
+            out.put(u':');
+            writeValue(out, member);
+        }
+        out.put(u'}');
+    } else if (value.isArray()) {
+        out.put(u'[');
+        bool first = true;
+        for (const OrderedJson& item : value.items()) {
+            if (!first)
+                out.put(u',');
+            first = false;
+            writeValue(out, item);
+        }
+        out.put(u']');
+    } else if (value.isInteger()) {
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.toInteger());
+        (void)ec;
+        out.putLatin1(buffer, end - buffer);
+    } else if (value.isDouble()) {
+        out.put(OrderedJson::formatNumber(value.toDouble()));
+    } else if (value.isBool()) {
+        out.put(value.toBool() ? QStringView(u"true") : QStringView(u"false"));
+    } else {
+        out.put(QStringView(u"null"));
+    }
+}
+
+void writeString(QString& out, const QString& text)
+{
+    JsonOut writer(out);
+    writeString(writer, text);
 }
 
 } // namespace
@@ -188,40 +316,8 @@ QString OrderedJson::toJson() const
 
 void OrderedJson::write(QString& out) const
 {
-    std::visit(
-        [&out](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                out += QStringLiteral("null");
-            } else if constexpr (std::is_same_v<T, bool>) {
-                out += v ? QStringLiteral("true") : QStringLiteral("false");
-            } else if constexpr (std::is_same_v<T, qint64>) {
-                out += QString::number(v);
-            } else if constexpr (std::is_same_v<T, double>) {
-                out += formatNumber(v);
-            } else if constexpr (std::is_same_v<T, QString>) {
-                writeString(out, v);
-            } else if constexpr (std::is_same_v<T, std::shared_ptr<Array>>) {
-                out += u'[';
-                for (size_t i = 0; i < v->size(); ++i) {
-                    if (i)
-                        out += u',';
-                    (*v)[i].write(out);
-                }
-                out += u']';
-            } else {
-                out += u'{';
-                for (size_t i = 0; i < v->size(); ++i) {
-                    if (i)
-                        out += u',';
-                    writeString(out, (*v)[i].first);
-                    out += u':';
-                    (*v)[i].second.write(out);
-                }
-                out += u'}';
-            }
-        },
-        m_value);
+    JsonOut writer(out);
+    writeValue(writer, *this);
 }
 
 QByteArray jsonQuoted(const QString& text)

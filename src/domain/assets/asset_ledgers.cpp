@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -78,11 +79,9 @@ QHash<QString, FixedAsset> tenantAssetsById(AppDatabase& db, const QString& tena
 
 namespace {
 
-// Writes the change with updated_at at stamp; answers the row read with the change laid over it.
-FixedAsset writeAssetChange(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change, const QDateTime& stamp)
+// The asset as it stands once the change is written, nothing read back.
+FixedAsset laidOver(const FixedAsset& standing, const FixedAssetsCompanion& change)
 {
-    change.updatedAt = stamp;
-    db.fixedAssets().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {standing.id, standing.tenantId});
     FixedAsset now = standing;
     now.updatedAt = change.updatedAt.value();
     if (change.originalCost.present())
@@ -96,6 +95,14 @@ FixedAsset writeAssetChange(AppDatabase& db, const FixedAsset& standing, FixedAs
     return now;
 }
 
+// Writes the change with updated_at at stamp; answers the row read with the change laid over it.
+FixedAsset writeAssetChange(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change, const QDateTime& stamp)
+{
+    change.updatedAt = stamp;
+    db.fixedAssets().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {standing.id, standing.tenantId});
+    return laidOver(standing, change);
+}
+
 } // namespace
 
 FixedAsset changeAsset(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change)
@@ -105,15 +112,93 @@ FixedAsset changeAsset(AppDatabase& db, const FixedAsset& standing, FixedAssetsC
     return now;
 }
 
+namespace {
+
+// Rows whose changes set the same columns go in one statement, up to 64 at a time (a power of
+// two, so the statement texts stay few), each row's own values bound: a statement a row made a
+// long voucher pay a round through the engine for each asset.
+void writeChangesTogether(AppDatabase& db, const std::vector<AssetChange>& changes, const QDateTime& stamp)
+{
+    constexpr size_t kMostRows = 64;
+    const TableInfo& table = db.fixedAssets().info();
+    std::vector<ColumnValues> columns;
+    columns.reserve(changes.size());
+    for (const AssetChange& each : changes) {
+        FixedAssetsCompanion change = each.change;
+        change.updatedAt = stamp;
+        columns.push_back(change.toColumns());
+    }
+    const auto sameColumns = [&](size_t a, size_t b) {
+        if (columns[a].size() != columns[b].size())
+            return false;
+        for (size_t c = 0; c < columns[a].size(); ++c)
+            if (columns[a][c].column != columns[b][c].column)
+                return false;
+        return true;
+    };
+    const QSet<QString> touched{table.sqlName};
+    std::vector<bool> done(changes.size(), false);
+    for (size_t first = 0; first < changes.size(); ++first) {
+        if (done[first])
+            continue;
+        std::vector<size_t> group;
+        for (size_t i = first; i < changes.size(); ++i)
+            if (!done[i] && sameColumns(first, i)) {
+                group.push_back(i);
+                done[i] = true;
+            }
+        const ColumnValues& shape = columns[first];
+        QString names = QStringLiteral("\"k\", \"t\"");
+        QString sets;
+        QString marks = QStringLiteral("(?, ?");
+        for (size_t c = 0; c < shape.size(); ++c) {
+            names += QStringLiteral(", \"c%1\"").arg(c);
+            if (c)
+                sets += QStringLiteral(", ");
+            sets += QLatin1Char('"') + table.columns[size_t(shape[c].column)].sqlName + QStringLiteral("\" = \"v\".\"c%1\"").arg(c);
+            marks += QStringLiteral(", ?");
+        }
+        marks += QLatin1Char(')');
+        size_t at = 0;
+        while (at < group.size()) {
+            size_t count = 1;
+            while (count * 2 <= std::min(group.size() - at, kMostRows))
+                count *= 2;
+            QString sql = QStringLiteral("WITH \"v\"(%1) AS (VALUES ").arg(names);
+            SqlArgs args;
+            args.reserve(count * (shape.size() + 2));
+            for (size_t k = 0; k < count; ++k) {
+                const size_t row = group[at + k];
+                if (k)
+                    sql += QStringLiteral(", ");
+                sql += marks;
+                args.push_back(changes[row].standing.id);
+                args.push_back(changes[row].standing.tenantId);
+                for (const ColumnValue& value : columns[row])
+                    args.push_back(value.value);
+            }
+            sql += QStringLiteral(") UPDATE \"fixed_assets\" SET %1 FROM \"v\" WHERE \"fixed_assets\".\"id\" = \"v\".\"k\" "
+                                  "AND \"fixed_assets\".\"tenant_id\" = \"v\".\"t\"")
+                       .arg(sets);
+            db.customStatement(sql, args, touched);
+            at += count;
+        }
+    }
+}
+
+} // namespace
+
 void changeAssets(AppDatabase& db, std::vector<AssetChange> changes)
 {
     const QDateTime stamp = assetStampNow();
+    writeChangesTogether(db, changes, stamp);
     std::vector<FixedAsset> written;
     written.reserve(changes.size());
     QStringList ids;
     ids.reserve(qsizetype(changes.size()));
     for (AssetChange& each : changes) {
-        written.push_back(writeAssetChange(db, each.standing, std::move(each.change), stamp));
+        each.change.updatedAt = stamp;
+        written.push_back(laidOver(each.standing, each.change));
         ids.append(each.standing.id);
     }
     const AuditLookAhead ahead(db, QStringLiteral("fixed_assets"), ids);

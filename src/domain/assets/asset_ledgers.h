@@ -53,9 +53,10 @@ struct AssetChange {
     FixedAsset standing;
     FixedAssetsCompanion change;
 };
-// Each change written as changeAsset writes it, then the assets queued in their order, the audit
-// trail reading all of them at once (a read each made a long voucher's trail its dearest part).
-// Answers nothing: no caller needs the assets again.
+// Each change written as changeAsset writes it, many assets to a statement (those whose changes
+// set the same columns), then the assets queued in their order, the audit trail reading all of
+// them at once (a read each made a long voucher's trail its dearest part). Answers nothing: no
+// caller needs the assets again.
 void changeAssets(AppDatabase& db, std::vector<AssetChange> changes);
 
 // A document's journal: its lines that are something in cents, written through the journal

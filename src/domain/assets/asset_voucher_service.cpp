@@ -263,20 +263,39 @@ AssetVoucherService::Stored AssetVoucherService::saveDraft(const Draft& draft, b
         m_db.assetVouchers().insert(head);
 
     m_db.assetVoucherLines().deleteWhere(QStringLiteral("\"voucher_id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
+    // The lines as they are stored (dates in whole seconds), so the outbox and a posting in the
+    // same transaction take them from here instead of reading a thousand rows back.
+    const auto storedMoment = [](const std::optional<QDateTime>& moment) {
+        return moment ? std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(moment->toSecsSinceEpoch())) : std::nullopt;
+    };
+    const QDateTime stamp = assetStampNow();
+    std::vector<AssetVoucherLine> written;
+    written.reserve(lines.size());
     for (const DraftLine& line : lines) {
         auto row = AssetVoucherLinesCompanion::insert(AppDatabase::newId(), m_tenantId, id, line.assetId);
         row.amount = line.amount;
         row.disposalType = line.disposalType;
         row.periodFrom = line.periodFrom;
         row.periodTo = line.periodTo;
-        // One statement for all the lines; the reads below name the table and see them.
+        // One statement for all the lines, at the commit; a read that names the table sees them.
         m_db.assetVoucherLines().insertAtCommit(row);
+        written.push_back({.id = row.id.value(),
+                           .tenantId = m_tenantId,
+                           .voucherId = id,
+                           .assetId = line.assetId,
+                           .amount = line.amount,
+                           .disposalType = line.disposalType,
+                           .periodFrom = storedMoment(line.periodFrom),
+                           .periodTo = storedMoment(line.periodTo),
+                           .createdAt = stamp});
     }
-    std::optional<Stored> stored = queueVoucher(id, existing ? QStringLiteral("update") : QStringLiteral("create"));
-    if (!stored)
+    std::optional<AssetVoucher> voucher = m_db.assetVouchers().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {id, m_tenantId}});
+    if (!voucher)
         throw AssetVoucherException(QStringLiteral("voucherNotFound"));
-    stored->assets = std::move(assets);
-    return std::move(*stored);
+    Stored stored{std::move(*voucher), std::move(written), std::move(assets)};
+    queueVoucher(stored, existing ? QStringLiteral("update") : QStringLiteral("create"));
+    return stored;
 }
 
 QString AssetVoucherService::saveAcquisition(const AssetVoucherInput& input)
@@ -351,6 +370,9 @@ void AssetVoucherService::post(const QString& voucherId, std::optional<Stored> s
     if (voucher->status == AssetDocumentStatus::posted)
         throw AssetVoucherException(QStringLiteral("voucherAlreadyPosted"));
     std::vector<AssetVoucherLine> lines = saved ? std::move(saved->lines) : linesOf(voucherId);
+    // Only a depreciation leaves its lines as they were saved.
+    OrderedJson linesPayload =
+        saved && voucher->voucherType == AssetVoucherType::depreciation ? std::move(saved->linesPayload) : OrderedJson();
     QHash<QString, FixedAsset> standing = saved ? std::move(saved->assets) : QHash<QString, FixedAsset>{};
     if (lines.empty())
         throw AssetVoucherException(QStringLiteral("voucherNeedsALine"));
@@ -476,7 +498,8 @@ void AssetVoucherService::post(const QString& voucherId, std::optional<Stored> s
     now.updatedAt = posted.updatedAt.value();
     if (posted.gainLossAmount.present())
         now.gainLossAmount = posted.gainLossAmount.value();
-    queueVoucher(Stored{std::move(now), std::move(lines)}, QStringLiteral("update"));
+    Stored queued{std::move(now), std::move(lines), {}, std::move(linesPayload)};
+    queueVoucher(queued, QStringLiteral("update"));
 }
 
 void AssetVoucherService::remove(const QString& voucherId)
@@ -559,8 +582,15 @@ std::optional<AssetVoucherService::Stored> AssetVoucherService::queueVoucher(con
     return stored;
 }
 
-void AssetVoucherService::queueVoucher(const Stored& stored, const QString& operation)
+void AssetVoucherService::queueVoucher(Stored& stored, const QString& operation)
 {
-    queueSyncRecord(m_db, operation, syncPayload(stored.voucher, stored.lines), stored.voucher.id, QStringLiteral("asset_vouchers"),
-                    m_tenantId);
+    // The voucher's own keys, then "lines" last, as the voucher's payload with its lines is made.
+    if (!stored.linesPayload.isArray()) {
+        stored.linesPayload = OrderedJson::array();
+        for (const AssetVoucherLine& line : stored.lines)
+            stored.linesPayload.append(syncPayload(line));
+    }
+    OrderedJson payload = syncPayload(stored.voucher);
+    payload.set(QStringLiteral("lines"), stored.linesPayload);
+    queueSyncRecord(m_db, operation, payload, stored.voucher.id, QStringLiteral("asset_vouchers"), m_tenantId);
 }

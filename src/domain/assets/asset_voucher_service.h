@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ordered_json.h"
 #include "database/schema_fixed_assets.h"
 
 #include <QDate>
@@ -107,6 +108,9 @@ private:
         // The lines' assets as the save read them; a posting in the same transaction checks
         // against these instead of reading them again (nothing between writes an asset).
         QHash<QString, FixedAsset> assets;
+        // The lines as their payload carries them, once queued: a posting that leaves the lines
+        // as they are queues the voucher again without building a thousand of them anew.
+        OrderedJson linesPayload;
     };
     // Each inside the caller's transaction: a savepoint of their own would make the engine walk
     // every page written since at each later statement of a long voucher. The save answers the
@@ -121,7 +125,7 @@ private:
                                           QHash<QString, FixedAsset> standing = {});
     // Reads the voucher and its lines back and queues them; answers what it read.
     std::optional<Stored> queueVoucher(const QString& id, const QString& operation);
-    void queueVoucher(const Stored& stored, const QString& operation);
+    void queueVoucher(Stored& stored, const QString& operation);
 
     AppDatabase& m_db;
     QString m_tenantId;

@@ -421,6 +421,150 @@ TEST_F(AssetVoucherTest, DisposalRefusalsAndADeletedDisposalGivesTheAssetBack)
     vouchers().remove(QStringLiteral("av-gone"));
 }
 
+// What the outbox carries of a saved and of a posted voucher is the voucher and its lines as
+// stored, whatever moments the schedule's rows held (milliseconds, another time spec).
+TEST_F(AssetVoucherTest, ASavedAndAPostedVoucherAreQueuedAsStored)
+{
+    const QString van = active(QStringLiteral("VAN"), 1200.0);
+    const QString car = active(QStringLiteral("CAR"), 2400.0);
+    const QDateTime from = QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0, 437));
+    const QDateTime to = QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 999)).toUTC();
+    const std::vector<DepreciationScheduleRow> rows{
+        {.amount = 20.0, .asset = assetRow(van), .months = 1, .periodFrom = from, .periodTo = to},
+        {.amount = 40.005, .asset = assetRow(car), .months = 1, .periodFrom = from.toUTC(), .periodTo = to.toLocalTime()},
+    };
+    struct Case {
+        const char* what;
+        std::function<QString()> act;
+        QString operation;
+    };
+    QString draft;
+    const Case cases[] = {
+        {"saved", [&] { return draft = vouchers().saveDepreciation(at(2026, 1, 31), rows, QStringLiteral("Jan"), from, to, false); },
+         QStringLiteral("create")},
+        {"posted", [&] { vouchers().postVoucher(draft); return draft; }, QStringLiteral("update")},
+        {"saved and posted at once",
+         [&] { return vouchers().saveDepreciation(at(2026, 2, 28), rows, QString(), from.addMonths(1), to.addMonths(1), true); },
+         QStringLiteral("update")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = outboxCount();
+        const QString id = c.act();
+        std::vector<AssetOutboxRow> sent;
+        for (const AssetOutboxRow& row : outboxSince(before))
+            if (row.table == QLatin1String("asset_vouchers"))
+                sent.push_back(row);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().operation, c.operation);
+        EXPECT_EQ(sent.back().recordId, id);
+        EXPECT_EQ(sent.back().payload, syncPayload(voucherRow(id), vouchers().linesOf(id)).toJson());
+        // The lines reach the file at the commit, after the voucher is posted: the assets' kept
+        // sums still count them.
+        const auto sums = [&](const char* sql) {
+            QStringList out;
+            for (const auto& row : db().customSelect(QString::fromLatin1(sql)).rows)
+                out << row[0].toText() + QLatin1Char('|') + QString::number(row[1].toInt()) + QLatin1Char('|')
+                           + QString::number(row[2].toReal(), 'f', 2);
+            return out;
+        };
+        EXPECT_EQ(sums("SELECT asset_id, lines, amount FROM asset_depreciation_sums WHERE lines <> 0 ORDER BY 1"),
+                  sums("SELECT l.asset_id, count(*), sum(l.amount) FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id "
+                       "WHERE v.voucher_type = 'depreciation' AND v.status = 'posted' AND v.is_deleted = 0 GROUP BY 1 ORDER BY 1"));
+    }
+}
+
+// A long voucher writes its assets many to a statement: each asset takes its own line's figures,
+// past the 64 of one statement, an asset of no line keeps its row, and the outbox carries each
+// asset as stored.
+TEST_F(AssetVoucherTest, EveryAssetOfALongVoucherTakesItsOwnFiguresAndNoOtherAssetIsTouched)
+{
+    constexpr int count = 71;
+    std::vector<QString> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(registered(QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), 0.0));
+    const QString bystander = active(QStringLiteral("KEEP"), 900.0, 100.0);
+    const FixedAsset kept = assetRow(bystander);
+    std::vector<FixedAsset> expected;
+    for (const QString& id : ids)
+        expected.push_back(assetRow(id));
+
+    std::vector<AssetVoucherLineInput> bought;
+    for (int i = 0; i < count; ++i)
+        bought.push_back({.amount = 1000.0 + i, .assetId = ids[size_t(i)]});
+    std::vector<DepreciationScheduleRow> charged;
+    QString acquisition;
+    QString depreciation;
+    QString disposal;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::function<void(int, FixedAsset&)> change;
+    };
+    const Step steps[] = {
+        {"acquired", [&] { acquisition = acquire(bought); },
+         [](int i, FixedAsset& a) {
+             a.originalCost = 1000.0 + i;
+             a.status = QStringLiteral("active");
+         }},
+        {"depreciated",
+         [&] {
+             for (int i = 0; i < count; ++i)
+                 charged.push_back({.amount = 10.0 + i * 0.25, .asset = assetRow(ids[size_t(i)]), .months = 1,
+                                    .periodFrom = at(2026, 2, 1, 0), .periodTo = at(2026, 2, 28, 0)});
+             depreciation = vouchers().saveDepreciation(at(2026, 2, 28), charged, QString(), at(2026, 2, 1), at(2026, 2, 28), true);
+         },
+         [](int i, FixedAsset& a) { a.accumulatedDepreciation = 10.0 + i * 0.25; }},
+        {"disposed",
+         [&] {
+             std::vector<AssetVoucherLineInput> sold;
+             for (int i = 0; i < count; ++i)
+                 sold.push_back({.amount = i % 2 ? 0.0 : 500.0 + i, .assetId = ids[size_t(i)],
+                                 .disposalType = QString(i % 2 ? QStringLiteral("scrap") : QStringLiteral("sale"))});
+             disposal = dispose(sold);
+         },
+         [&](int, FixedAsset& a) {
+             a.status = QStringLiteral("disposed");
+             a.disposedDate = at(2026, 6, 30);
+         }},
+        {"disposal deleted", [&] { vouchers().remove(disposal); },
+         [](int, FixedAsset& a) {
+             a.status = QStringLiteral("active");
+             a.disposedDate = std::nullopt;
+         }},
+        {"depreciation deleted", [&] { vouchers().remove(depreciation); }, [](int, FixedAsset& a) { a.accumulatedDepreciation = 0.0; }},
+        {"acquisition deleted", [&] { vouchers().remove(acquisition); },
+         [](int, FixedAsset& a) {
+             a.originalCost = 0.0;
+             a.status = QStringLiteral("registered");
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const qint64 before = outboxCount();
+        step.act();
+        QHash<QString, QString> queued;
+        for (const AssetOutboxRow& row : outboxSince(before))
+            if (row.table == QLatin1String("fixed_assets"))
+                queued.insert(row.recordId, row.payload);
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            FixedAsset& want = expected[size_t(i)];
+            step.change(i, want);
+            const FixedAsset now = assetRow(ids[size_t(i)]);
+            EXPECT_EQ(now.status, want.status);
+            EXPECT_EQ(now.originalCost, want.originalCost);
+            EXPECT_EQ(now.accumulatedDepreciation, want.accumulatedDepreciation);
+            EXPECT_EQ(now.disposedDate, want.disposedDate);
+            EXPECT_GE(now.updatedAt, want.updatedAt);
+            want.updatedAt = now.updatedAt;
+            EXPECT_EQ(queued.value(ids[size_t(i)]), assetPayloadOf(ids[size_t(i)]));
+        }
+        EXPECT_EQ(queued.size(), count);
+        EXPECT_EQ(syncPayload(assetRow(bystander)).toJson(), syncPayload(kept).toJson());
+    }
+}
+
 TEST_F(AssetVoucherTest, AClosedYearRefusesPostingAndDeletingBeforeAnyWrite)
 {
     addYear(QStringLiteral("fy-25"), at(2025, 1, 1, 0), at(2025, 12, 31, 23), true);

@@ -1,5 +1,6 @@
 #include "base/ordered_json.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -67,6 +68,69 @@ TEST(OrderedJson, TextsAreWrittenWithTheirEscapesInPlace)
     };
     for (const auto& c : cases)
         EXPECT_EQ(OrderedJson(c.text).toJson(), c.written) << c.text.toStdString();
+}
+
+// Long and nested values, their escapes falling anywhere in the text as it grows, read back
+// as the platform's own reader reads them.
+TEST(OrderedJson, LongAndNestedValuesReadBackWhole)
+{
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("\""), QStringLiteral("\\"), QStringLiteral("\n"),
+                              QStringLiteral("\u0002"), QString::fromUtf8("د"), QStringLiteral("\t")};
+    OrderedJson root = OrderedJson::object();
+    QJsonObject expected;
+    OrderedJson list = OrderedJson::array();
+    QJsonArray expectedList;
+    QString text;
+    for (int n = 0; n < 300; ++n) {
+        text += pieces[(n * 5 + n / 7) % std::size(pieces)];
+        const QString key = QStringLiteral("k%1").arg(n) + (n % 11 == 0 ? QStringLiteral("\"") : QString());
+        root.set(key, text);
+        expected.insert(key, text);
+        OrderedJson item = OrderedJson::object();
+        item.set(QStringLiteral("n"), qint64(n) * (n % 2 ? -1 : 1) * 1000003);
+        item.set(QStringLiteral("x"), n / 8.0);
+        item.set(QStringLiteral("b"), n % 3 == 0);
+        item.set(QStringLiteral("z"), OrderedJson());
+        item.set(QStringLiteral("t"), text.left(n % 17));
+        list.append(item);
+        expectedList.append(QJsonObject{{QStringLiteral("n"), qint64(n) * (n % 2 ? -1 : 1) * 1000003},
+                                        {QStringLiteral("x"), n / 8.0},
+                                        {QStringLiteral("b"), n % 3 == 0},
+                                        {QStringLiteral("z"), QJsonValue()},
+                                        {QStringLiteral("t"), text.left(n % 17)}});
+    }
+    root.set(QStringLiteral("lines"), list);
+    expected.insert(QStringLiteral("lines"), expectedList);
+    const QString written = root.toJson();
+    QJsonParseError error;
+    const QJsonDocument back = QJsonDocument::fromJson(written.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(back.object(), expected);
+    EXPECT_FALSE(written.contains(QChar(0)));
+    EXPECT_EQ(list.toJson(), written.mid(written.indexOf(QStringLiteral("\"lines\":")) + 8).chopped(1));
+}
+
+// Every character is written the same alone and inside a long run of plain ones, wherever it
+// stands in the run: the long texts are scanned several characters at a time.
+TEST(OrderedJson, EveryCharacterIsWrittenAloneAsInALongText)
+{
+    for (int code = 0; code <= 0xFFFF; ++code) {
+        const QChar c(static_cast<char16_t>(code));
+        const QString alone = OrderedJson(QString(c)).toJson();
+        const QString written = alone.mid(1, alone.size() - 2);
+        for (const int at : {0, 5, 7, 8, 15, 16}) {
+            const QString text = QString(at, u'a') + c + QString(17, u'b');
+            const QString expected = u'"' + QString(at, u'a') + written + QString(17, u'b') + u'"';
+            const QString got = OrderedJson(text).toJson();
+            if (got != expected) {
+                ADD_FAILURE() << "character " << code << " at " << at << ": " << got.toStdString();
+                return;
+            }
+        }
+    }
+    EXPECT_EQ(OrderedJson(QString(QChar(0xFEFF))).toJson(), QStringLiteral("\"\\ufeff\""));
+    EXPECT_EQ(OrderedJson(QString(QChar(0xFEFE))).toJson(), QStringLiteral("\"") + QChar(0xFEFE) + u'"');
+    EXPECT_EQ(OrderedJson(QString(QChar(0x1F))).toJson(), QStringLiteral("\"\\u001f\""));
 }
 
 TEST(OrderedJson, TextsReadBackWhole)
