@@ -124,12 +124,13 @@ private:
 
 // Widgets shown or hidden in the drawn rows as a batch: a child shown in a visible box lays out
 // the boxes above it at once, so a page that showed a few dozen rows' chips and buttons again laid
-// the whole table out as many times. The rows' own layout rests while the batch runs and lays
-// them out once at its end.
+// the whole table out as many times, and each one marked its part of the window to be drawn again.
+// The rows' own layout and drawing rest while the batch runs; they are laid out and drawn once.
 class ShownBatch {
 public:
     explicit ShownBatch(QWidget* rows)
-        : m_layout(rows ? rows->layout() : nullptr)
+        : m_rows(rows)
+        , m_layout(rows ? rows->layout() : nullptr)
     {
     }
     ShownBatch(const ShownBatch&) = delete;
@@ -141,6 +142,9 @@ public:
         m_layout->setEnabled(true);
         m_layout->invalidate();
         m_layout->activate();
+        // The rows are drawn once, as a whole, after the batch.
+        if (m_rows)
+            m_rows->setUpdatesEnabled(true);
         // The box above sizes the rows again: hidden ones take no height.
         if (QWidget* rows = m_layout->parentWidget())
             rows->updateGeometry();
@@ -149,14 +153,16 @@ public:
     {
         if (part->isHidden() != shown)
             return;
-        if (!m_resting && m_layout && m_layout->isEnabled()) {
+        if (!m_resting && m_layout && m_layout->isEnabled() && m_rows && m_rows->updatesEnabled()) {
             m_layout->setEnabled(false);
+            m_rows->setUpdatesEnabled(false);
             m_resting = true;
         }
         part->setVisible(shown);
     }
 
 private:
+    QPointer<QWidget> m_rows;
     QPointer<QLayout> m_layout;
     bool m_resting = false;
 };
