@@ -1,8 +1,8 @@
 // The employee and payroll report tabs, cold: each tab's figures and its first page as the screen
 // asks for them (the tab's computation, then page 0 of a paged tab), over the book's last year of
-// payslips, without chips and with the gender's or a department's, each time on a new connection
-// with the file evicted from the system's cache. The reads run on a worker thread; CPU is the
-// process's. Each figure carries the load average.
+// payslips (without chips, with the gender's or a department's) and over every date, each time
+// on a new connection with the file evicted from the system's cache. The reads run on a worker
+// thread; CPU is the process's. Each figure carries the load average.
 //
 // The book: 500 employees (a fifth paid in dollars), ten years of monthly payslips (60000), each
 // accrued with its journal lines and the paid ones paid through the currency ledger, 10^6 journal
@@ -137,7 +137,7 @@ WorkforceBook& book()
     return *kept;
 }
 
-void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, const QHash<QString, QString>& chips = {})
+void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, const QHash<QString, QString>& chips, bool allDates)
 {
     WorkforceBook& b = book();
     ReportParams params;
@@ -145,25 +145,36 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, 
     params.tr = [](const QString& key) { return key; };
     params.choices = chips;
     params.now = QDateTime::currentDateTime();
-    // The book's last year of payslips.
-    params.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
-    params.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+    // The book's last year of payslips, or every date.
+    if (!allDates) {
+        params.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+        params.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+    }
     timeReportTabCold(state, b, spec, params);
 }
 
 void registerAll()
 {
     QList<ReportTabSpec> tabs = hrEmployeeReportTabs() + hrPayrollReportTabs();
-    // Without chips, with the gender chip (a third of the staff) and with one department's.
-    const std::vector<std::pair<std::string, QHash<QString, QString>>> variants{
+    // Without chips, with the gender chip (a third of the staff), with one department's, and
+    // without chips over every date.
+    struct Variant {
+        std::string name;
+        QHash<QString, QString> chips;
+        bool allDates = false;
+    };
+    const std::vector<Variant> variants{
         {"", {}},
         {"/female", {{QStringLiteral("gender"), QStringLiteral("female")}}},
         {"/department", {{QStringLiteral("department"), QStringLiteral("dept-1")}}},
+        {"/allDates", {}, true},
     };
-    for (const auto& [name, chips] : variants)
+    for (const Variant& variant : variants)
         for (const ReportTabSpec& tab : tabs)
-            benchmark::RegisterBenchmark((std::string("workforceReport/") + tab.id.toStdString() + name).c_str(),
-                                         [tab, chips](benchmark::State& state) { tabFiguresAndFirstPage(state, tab, chips); })
+            benchmark::RegisterBenchmark((std::string("workforceReport/") + tab.id.toStdString() + variant.name).c_str(),
+                                         [tab, variant](benchmark::State& state) {
+                                             tabFiguresAndFirstPage(state, tab, variant.chips, variant.allDates);
+                                         })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3)
                 ->UseRealTime()

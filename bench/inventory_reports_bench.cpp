@@ -6,10 +6,9 @@
 #include "bench_business.h"
 #include "domain/reports/inventory_report_queries.h"
 #include "features/reports/inventory_reports_state.h"
+#include "statement_plans.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,32 +21,6 @@ namespace {
 
 const QString tenant = QStringLiteral("bench-tenant");
 
-// Each statement one run of read took, with its plan (asked after the run, on the same connection).
-void printPlansOnce(BenchBusiness& business, const std::function<void()>& read)
-{
-    if (qEnvironmentVariableIsEmpty("KESTROVAN_BENCH_PLAN"))
-        return;
-    std::vector<std::pair<std::string, sqlite3_int64>> runs;
-    const auto traced = [](unsigned kind, void* context, void* statement, void* nanos) -> int {
-        if (kind != SQLITE_TRACE_PROFILE)
-            return 0;
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-        if (sql)
-            static_cast<std::vector<std::pair<std::string, sqlite3_int64>>*>(context)->emplace_back(
-                sql, *static_cast<sqlite3_int64*>(nanos));
-        sqlite3_free(sql);
-        return 0;
-    };
-    sqlite3_trace_v2(business.connection->handle(), SQLITE_TRACE_PROFILE, traced, &runs);
-    read();
-    sqlite3_trace_v2(business.connection->handle(), 0, nullptr, nullptr);
-    for (const auto& [sql, nanos] : runs) {
-        std::fprintf(stderr, "%9.2f ms  %.400s\n", static_cast<double>(nanos) / 1e6, sql.c_str());
-        if (sql.rfind("SELECT", 0) == 0 || sql.rfind("WITH", 0) == 0)
-            for (const auto& row : business.db->customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromStdString(sql)).rows)
-                std::fprintf(stderr, "      %s\n", qPrintable(row.back().toText()));
-    }
-}
 constexpr int kProducts = 400;
 constexpr int kLargeCatalogue = 100000;
 constexpr qint64 kStep = 90; // a movement every 90 seconds, nearly three years for a million
@@ -494,7 +467,7 @@ void reopenCold(BenchBusiness& business)
 // printed once first when asked.
 void readTab(benchmark::State& state, BenchBusiness& business, bool cold, const std::function<void(AppDatabase&)>& read)
 {
-    printPlansOnce(business, [&] { read(*business.db); });
+    printStatementPlans(*business.connection, *business.db, [&] { read(*business.db); });
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();

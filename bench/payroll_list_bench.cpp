@@ -194,10 +194,11 @@ void payrollGenerationOf500FromTheTab(benchmark::State& state)
 }
 BENCHMARK(payrollGenerationOf500FromTheTab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
-// The interface thread's CPU time while it rebuilds and paints a page of rows under the running
-// application's style sheet, as a press on the pager makes it (pages 1 and 2 in turn; the read
-// itself runs on the worker), against a 16 ms frame.
-void payrollPageOfRowsDrawn(benchmark::State& state)
+// The interface thread's CPU time while it puts a page of rows into the tab and paints it under
+// the running application's style sheet, as a press on the pager makes it (the read itself runs
+// on the worker), against a 16 ms frame. Pages 1 and 2 in turn are of one shape, so their rows are
+// filled again; the first and the last page (of fewer rows) in turn are built anew each time.
+void drawPagesInTurn(benchmark::State& state, bool toTheLastPage)
 {
     applyTheme(*qApp, ThemeMode::Light);
     ShownPayrollTab shown(payrollBook());
@@ -215,10 +216,11 @@ void payrollPageOfRowsDrawn(benchmark::State& state)
     };
     while (!drawn(0))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const int other = toTheLastPage ? tab.state().result().slice.pageCount - 1 : 1;
     std::vector<double> cpuMs;
     int page = 0;
     for (auto _ : state) {
-        page = 1 - page;
+        page = page == 0 ? other : 0;
         QElapsedTimer wall;
         wall.start();
         const qint64 cpuBefore = benchThreadCpuNs();
@@ -237,7 +239,18 @@ void payrollPageOfRowsDrawn(benchmark::State& state)
     state.SetLabel(benchLoadAverage());
     qApp->setStyleSheet(QString());
 }
+
+void payrollPageOfRowsDrawn(benchmark::State& state)
+{
+    drawPagesInTurn(state, false);
+}
 BENCHMARK(payrollPageOfRowsDrawn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+void payrollPageOfRowsBuiltAnew(benchmark::State& state)
+{
+    drawPagesInTurn(state, true);
+}
+BENCHMARK(payrollPageOfRowsBuiltAnew)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // screen asks for them (the tab's computation, then page 0 of a paged tab).
 #include "bench_business.h"
 #include "book_bench_env.h"
+#include "statement_plans.h"
 #include "ui/state/report_tab_declaration.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +46,15 @@ inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, con
                 benchmark::DoNotOptimize(spec.page(*book.file->db, params, ReportPageRequest{}));
         });
         worker.join();
+    }
+    // One more cold read, its statements timed and planned when KESTROVAN_BENCH_PLAN asks.
+    if (!qEnvironmentVariableIsEmpty("KESTROVAN_BENCH_PLAN")) {
+        book.reopenCold();
+        printStatementPlans(*book.file->connection, *book.file->db, [&] {
+            const ReportModel model = spec.compute(*book.file->db, params);
+            if (spec.paged())
+                benchmark::DoNotOptimize(spec.page(*book.file->db, params, ReportPageRequest{}));
+        });
     }
     state.counters["listed"] = double(lines);
     state.counters["onInterfaceThread"] = double(onInterface.load());

@@ -228,16 +228,24 @@ const TriggerKeptTable& definition()
             std::move(triggers),
             recount,
             QStringLiteral("the attendance counts were incomplete and were taken again"),
-            // The summary walks each employee's counts alone, narrower than the rows and in group order.
-            {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_span_counts_employee ON attendance_span_counts (tenant_id, "
-                            "employee_id, span, shift_key, present, late, absent, on_leave, n)"),
+            // The summary walks each employee's counts in group order, and the tabs' totals sum the
+            // figures the employee chips leave, from the index alone: a figure read from the table
+            // cost a page read from the disk for each employee's span.
+            {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_span_counts_figures ON attendance_span_counts (tenant_id, "
+                            "employee_id, span, shift_key, present, late, absent, on_leave, n, worked, worked_present, worked_late, "
+                            "worked_absent, worked_leave, marked, marked_worked, late_rows, late_in, late_capped, early_rows, "
+                            "early_out, early_capped)"),
              // A shift's hours moved reads only its rows near a bound, by check-in and by check-out.
              QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_records_shift_in ON attendance_records (tenant_id, shift_id, "
                             "check_in_minutes, check_out_minutes, date, employee_id)"),
              QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_records_shift_out ON attendance_records (tenant_id, shift_id, "
                             "check_out_minutes, check_in_minutes, date, employee_id)")},
             // A file whose counts kept the minutes themselves has them taken again.
-            [](AppDatabase& db) { dropEarlierKeptForm(db, definition(), QStringLiteral("late_in")); }};
+            [](AppDatabase& db) {
+                dropEarlierKeptForm(db, definition(), QStringLiteral("late_in"));
+                // The figures' index holds every column of the narrower one it replaces.
+                db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_attendance_span_counts_employee"));
+            }};
     }();
     return table;
 }

@@ -181,7 +181,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_attendance_records_employee"),
                            QStringLiteral("idx_attendance_records_shift_in"),
                            QStringLiteral("idx_attendance_records_shift_out"),
-                           QStringLiteral("idx_attendance_span_counts_employee"),
+                           QStringLiteral("idx_attendance_span_counts_figures"),
                            QStringLiteral("idx_audit_logs_production_user"),
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),

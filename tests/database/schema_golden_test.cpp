@@ -82,8 +82,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, shift_id, check_in_minutes, check_out_minutes, date, employee_id)",
         "index|idx_attendance_records_shift_out|CREATE INDEX idx_attendance_records_shift_out ON attendance_records "
         "(tenant_id, shift_id, check_out_minutes, check_in_minutes, date, employee_id)",
-        "index|idx_attendance_span_counts_employee|CREATE INDEX idx_attendance_span_counts_employee ON attendance_span_counts "
-        "(tenant_id, employee_id, span, shift_key, present, late, absent, on_leave, n)",
+        "index|idx_attendance_span_counts_figures|CREATE INDEX idx_attendance_span_counts_figures ON attendance_span_counts "
+        "(tenant_id, employee_id, span, shift_key, present, late, absent, on_leave, n, worked, worked_present, worked_late, "
+        "worked_absent, worked_leave, marked, marked_worked, late_rows, late_in, late_capped, early_rows, early_out, early_capped)",
         "index|idx_audit_logs_production_user|CREATE INDEX idx_audit_logs_production_user ON audit_logs (user_id, record_id) "
         "WHERE entity_table IN ('production_entries','auto_production_entries')",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",

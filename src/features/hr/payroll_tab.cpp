@@ -25,6 +25,7 @@
 #include "ui/widgets/progress_ring.h"
 #include "ui/widgets/responsive_header_bar.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,6 +92,15 @@ public:
     {
     }
 
+    // The rows of the page shown: those below them are hidden and draw no rule.
+    void setRows(int rows)
+    {
+        if (rows == m_rows)
+            return;
+        m_rows = rows;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
@@ -101,7 +111,7 @@ protected:
         QPainter painter(this);
         painter.setPen(m_rule);
         const QMargins margins = grid->contentsMargins();
-        for (int row = 1; row < grid->rowCount(); ++row) {
+        for (int row = 1; row < grid->rowCount() && row <= m_rows; ++row) {
             const int y = grid->cellRect(row, 0).top();
             painter.drawLine(margins.left(), y, width() - margins.right() - 1, y);
         }
@@ -109,7 +119,78 @@ protected:
 
 private:
     QColor m_rule;
+    int m_rows = 0;
 };
+
+// Widgets shown or hidden in the drawn rows as a batch: a child shown in a visible box lays out
+// the boxes above it at once, so a page that showed a few dozen rows' chips and buttons again laid
+// the whole table out as many times, and each one marked its part of the window to be drawn again.
+// The rows' own layout and drawing rest while the batch runs; they are laid out and drawn once.
+class ShownBatch {
+public:
+    explicit ShownBatch(QWidget* rows)
+        : m_rows(rows)
+        , m_layout(rows ? rows->layout() : nullptr)
+    {
+    }
+    ShownBatch(const ShownBatch&) = delete;
+    ShownBatch& operator=(const ShownBatch&) = delete;
+    ~ShownBatch()
+    {
+        if (!m_resting || !m_layout)
+            return;
+        m_layout->setEnabled(true);
+        m_layout->invalidate();
+        m_layout->activate();
+        // The rows are drawn once, as a whole, after the batch.
+        if (m_rows)
+            m_rows->setUpdatesEnabled(true);
+        // The box above sizes the rows again: hidden ones take no height.
+        if (QWidget* rows = m_layout->parentWidget())
+            rows->updateGeometry();
+    }
+    void show(QWidget* part, bool shown)
+    {
+        if (part->isHidden() != shown)
+            return;
+        if (!m_resting && m_layout && m_layout->isEnabled() && m_rows && m_rows->updatesEnabled()) {
+            m_layout->setEnabled(false);
+            m_rows->setUpdatesEnabled(false);
+            m_resting = true;
+        }
+        part->setVisible(shown);
+    }
+
+private:
+    QPointer<QWidget> m_rows;
+    QPointer<QLayout> m_layout;
+    bool m_resting = false;
+};
+
+// The widgets a cell of the table holds, in its own layouts too.
+void collectWidgets(QLayoutItem* item, QList<QWidget*>& into)
+{
+    if (!item)
+        return;
+    if (QWidget* widget = item->widget()) {
+        into << widget;
+        return;
+    }
+    if (QLayout* inner = item->layout())
+        for (int i = 0; i < inner->count(); ++i)
+            collectWidgets(inner->itemAt(i), into);
+}
+
+QMargins employeeCellMargins(bool shown)
+{
+    return shown ? QMargins(0, 4, 0, 4) : QMargins();
+}
+
+// A widget of rows not yet on view shown or hidden at once.
+void setShown(QWidget* part, bool shown)
+{
+    part->setVisible(shown);
+}
 
 // A plain label of the rows, drawn by rowsSheet through its name.
 QLabel* rowLabel(const QString& shown, QWidget* parent, const QString& name)
@@ -195,7 +276,6 @@ PayrollTab::PageShape PayrollTab::pageShape() const
     shape.canEdit = m_rights.can(PermAction::edit);
     shape.canDelete = m_rights.can(PermAction::delete_);
     shape.rows = int(result.slice.rows.size());
-    shape.pager = result.slice.needsPager();
     shape.language = kv::interfaceLanguage();
     shape.rightToLeft = isRightToLeft();
     shape.border = colours.border.rgba();
@@ -274,7 +354,7 @@ void PayrollTab::render()
 {
     using namespace payroll_tab;
     const PageShape shape = pageShape();
-    if (m_rowsView && m_header && shape.sameRows(m_shape) && m_slots.size() == size_t(shape.rows)) {
+    if (m_rowsView && m_header && shape.sameRows(m_shape) && shape.rows > 0 && size_t(shape.rows) <= m_slots.size()) {
         if (!(shape.header == m_shape.header))
             m_header = m_frame->replaceHeader(m_header, headerParts(m_header->parentWidget()));
         m_shape = shape;
@@ -312,8 +392,25 @@ void PayrollTab::render()
 void PayrollTab::refillRows()
 {
     const PageSlice<PayrollListRow>& slice = m_state->result().slice;
-    for (int i = 0; i < slice.rows.size(); ++i)
-        fillSlot(m_slots[size_t(i)], slice.rows[i]);
+    {
+        payroll_tab::ShownBatch batch(m_rowsView);
+        const ShowPart show = [&batch](QWidget* part, bool shown) { batch.show(part, shown); };
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            RowSlot& slot = m_slots[i];
+            const bool holds = i < size_t(slice.rows.size());
+            if (holds != slot.shown) {
+                slot.shown = holds;
+                for (QWidget* part : slot.parts)
+                    show(part, holds);
+                if (slot.cell)
+                    slot.cell->setContentsMargins(payroll_tab::employeeCellMargins(holds));
+            }
+            if (holds)
+                fillSlot(slot, slice.rows[qsizetype(i)], show);
+        }
+    }
+    if (auto* table = dynamic_cast<payroll_tab::PayrollTableFrame*>(m_rowsView.data()))
+        table->setRows(int(slice.rows.size()));
     // Another page starts at its first row, as a page built anew in a new scroll view did.
     if (slice.page != m_pagerPage)
         for (QWidget* up = m_rowsView ? m_rowsView->parentWidget() : nullptr; up; up = up->parentWidget())
@@ -330,13 +427,20 @@ void PayrollTab::placePager(const PageSlice<PayrollListRow>& slice)
         return;
     if (m_pager && slice.page == m_pagerPage && slice.pageCount == m_pagerPageCount && slice.total == m_pagerTotal)
         return;
+    if (!m_pager && !slice.needsPager())
+        return;
     QWidget* holder = m_rowsColumn->parentWidget();
     int at = m_rowsColumn->indexOf(m_rowsView.data()) + 1;
-    // A press on the pager asks for a page and returns; its page arrives on a later turn.
-    delete m_pager.data();
     m_pagerPage = slice.page;
     m_pagerPageCount = slice.pageCount;
     m_pagerTotal = slice.total;
+    // A press on the pager asks for a page and returns; its page arrives on a later turn, so the
+    // pager pressed is shown its new page in place.
+    if (m_pager && slice.needsPager()) {
+        m_pager->showPage(slice.page, slice.pageCount, slice.total);
+        return;
+    }
+    delete m_pager.data();
     ListPager* pager = ListFrame::pager(slice, [this](int chosen) { setPage(chosen); }, holder);
     if (!pager)
         return;
@@ -345,7 +449,7 @@ void PayrollTab::placePager(const PageSlice<PayrollListRow>& slice)
     m_pager = pager;
 }
 
-void PayrollTab::fillSlot(RowSlot& slot, const PayrollListRow& row) const
+void PayrollTab::fillSlot(RowSlot& slot, const PayrollListRow& row, const ShowPart& show) const
 {
     const PayrollRecord& payslip = row.payslip;
     slot.row = row;
@@ -354,7 +458,7 @@ void PayrollTab::fillSlot(RowSlot& slot, const PayrollListRow& row) const
     slot.name->setText(PayrollTabState::employeeName(row));
     const QString place = PayrollTabState::placeLine(row);
     slot.place->setText(place);
-    slot.place->setVisible(!place.isEmpty());
+    show(slot.place, !place.isEmpty());
     const QString values[] = {kv::t(payslip.payslipType),    periodText(payslip),        depotMoney(payslip.basicSalary),
                               depotMoney(payslip.earnings), depotMoney(payslip.deductions), m_state->netText(payslip)};
     if (slot.values.size() == 6) {
@@ -367,12 +471,12 @@ void PayrollTab::fillSlot(RowSlot& slot, const PayrollListRow& row) const
             slot.values[i]->setText(values[i + 1]);
     }
     const bool paid = payslip.status == PayrollStatus::paid;
-    slot.paid->setVisible(paid);
-    slot.unpaid->setVisible(!paid);
+    show(slot.paid, paid);
+    show(slot.unpaid, !paid);
     if (slot.pay)
-        slot.pay->setVisible(!paid);
+        show(slot.pay, !paid);
     if (slot.unpay)
-        slot.unpay->setVisible(paid);
+        show(slot.unpay, paid);
 }
 
 QHBoxLayout* PayrollTab::statusChips(RowSlot& slot, QWidget* parent)
@@ -394,8 +498,9 @@ QHBoxLayout* PayrollTab::employeeCell(RowSlot& slot, QWidget* parent)
 {
     using namespace payroll_tab;
     auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 4, 0, 4);
+    line->setContentsMargins(employeeCellMargins(true));
     line->setSpacing(8);
+    slot.cell = line;
     slot.avatar = new HrAvatar(std::nullopt, QString(), 32, parent);
     line->addWidget(slot.avatar);
     auto* names = new QVBoxLayout;
@@ -505,8 +610,11 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
         }
         grid->addLayout(statusChips(slot, table), row, 7, Qt::AlignCenter);
         grid->addLayout(rowActions(row - 1, table), row, 8, Qt::AlignCenter);
-        fillSlot(slot, slice.rows[row - 1]);
+        for (int column = 0; column < grid->columnCount(); ++column)
+            collectWidgets(grid->itemAtPosition(row, column), slot.parts);
+        fillSlot(slot, slice.rows[row - 1], setShown);
     }
+    table->setRows(int(slice.rows.size()));
     return table;
 }
 
@@ -550,7 +658,8 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
         actionRow->addLayout(rowActions(i, card));
         lines->addLayout(actionRow);
         column->addWidget(card);
-        fillSlot(slot, slice.rows[i]);
+        slot.parts = {card};
+        fillSlot(slot, slice.rows[i], setShown);
     }
     return box;
 }

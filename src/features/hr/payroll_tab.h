@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,12 +78,13 @@ private:
         QStringList periods;
         bool operator==(const HeaderShape&) const = default;
     };
+    // A page of fewer rows than those drawn (the last page, a narrower search) fills the first of
+    // them and hides the others; the pager follows the page by itself.
     struct PageShape {
         bool wide = false;
         bool canEdit = false;
         bool canDelete = false;
         int rows = 0;
-        bool pager = false;
         QString language;
         bool rightToLeft = false;
         QRgb border = 0;
@@ -90,13 +92,17 @@ private:
         HeaderShape header;
         bool sameRows(const PageShape& other) const
         {
-            return wide == other.wide && canEdit == other.canEdit && canDelete == other.canDelete && rows == other.rows
-                && pager == other.pager && language == other.language && rightToLeft == other.rightToLeft
-                && border == other.border && surface == other.surface;
+            return wide == other.wide && canEdit == other.canEdit && canDelete == other.canDelete && language == other.language
+                && rightToLeft == other.rightToLeft && border == other.border && surface == other.surface;
         }
     };
     // A drawn row's widgets, filled from row; the row's buttons act on the row it shows.
     struct RowSlot {
+        // Every widget of the row (in the table) or its card, hidden while no row of the page is in it.
+        QList<QWidget*> parts;
+        bool shown = true;
+        // The employee cell's box: its margins would hold a hidden row's height open.
+        QHBoxLayout* cell = nullptr;
         PayrollListRow row;
         HrAvatar* avatar = nullptr;
         QLabel* name = nullptr;
@@ -112,7 +118,9 @@ private:
     ListFrameHeader headerParts(QWidget* page);
     // Fills the drawn rows with the page read last, and replaces the pager when it moved.
     void refillRows();
-    void fillSlot(RowSlot& slot, const PayrollListRow& row) const;
+    // Shows or hides a row's widget; a batch of them hides the drawn rows while it runs.
+    using ShowPart = std::function<void(QWidget*, bool)>;
+    void fillSlot(RowSlot& slot, const PayrollListRow& row, const ShowPart& show) const;
     void placePager(const PageSlice<PayrollListRow>& slice);
     QWidget* buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent);
     QWidget* buildCards(const PageSlice<PayrollListRow>& slice, QWidget* parent);

@@ -77,7 +77,9 @@ QImage decodeBoundedImage(const QByteArray& bytes)
 
 QString hrInitials(const QString& name)
 {
-    const QStringList words = name.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Compiled once: an avatar asks at every paint, and a list paints dozens.
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(spaces, Qt::SkipEmptyParts);
     QString initials;
     for (int i = 0; i < words.size() && i < 2; ++i) {
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, words[i]);

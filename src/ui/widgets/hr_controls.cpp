@@ -158,6 +158,8 @@ void HrAvatar::setPhoto(std::optional<QString> photo)
 
 void HrAvatar::setName(QString name)
 {
+    if (name == m_name)
+        return;
     m_name = std::move(name);
     update();
 }

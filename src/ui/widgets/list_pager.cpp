@@ -3,11 +3,32 @@
 #include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include <QFontDatabase>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
+
+namespace {
+namespace list_pager {
+
+// A style's arrow as an icon, read once a style: the style reads the image file and decodes it on
+// every ask, and a list's pager is drawn again at every page turn.
+QIcon arrowIcon(QStyle* style, QStyle::StandardPixmap kind)
+{
+    static QHash<const QStyle*, QHash<int, QIcon>> kept;
+    if (!kept.contains(style))
+        QObject::connect(style, &QObject::destroyed, [style] { kept.remove(style); });
+    QHash<int, QIcon>& icons = kept[style];
+    const auto found = icons.constFind(int(kind));
+    if (found != icons.constEnd())
+        return *found;
+    return icons.insert(int(kind), style->standardIcon(kind)).value();
+}
+
+} // namespace list_pager
+} // namespace
 
 ListPager::ListPager(int page, int pageCount, int total, OnPage onPage, QWidget* parent, int pageSize)
     : QFrame(parent)
@@ -23,6 +44,17 @@ ListPager::ListPager(int page, int pageCount, int total, OnPage onPage, QWidget*
     m_row->setContentsMargins(10, 4, 6, 4);
     m_row->setSpacing(4);
     m_compact = width() < kCompactBelow;
+    rebuild();
+}
+
+void ListPager::showPage(int page, int pageCount, int total)
+{
+    pageCount = std::max(1, pageCount);
+    if (page == m_page && pageCount == m_pageCount && total == m_total)
+        return;
+    m_page = page;
+    m_pageCount = pageCount;
+    m_total = total;
     rebuild();
 }
 
@@ -43,7 +75,7 @@ QToolButton* ListPager::button(const QString& name, int iconKind, int target, bo
     b->setFixedSize(32, 32);
     b->setIconSize(QSize(18, 18));
     b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(iconKind)));
+    b->setIcon(list_pager::arrowIcon(style(), QStyle::StandardPixmap(iconKind)));
     b->setEnabled(enabled);
     // An arrow alone says nothing to a screen reader: each button is named ("pagerFirst", ...).
     const QString label = kv::t(QStringLiteral("pager") + name.left(1).toUpper() + name.mid(1));

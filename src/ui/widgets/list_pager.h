@@ -30,6 +30,9 @@ public:
     }
 
     bool isCompact() const { return m_compact; }
+    // Shows another page of the list in place: a pager made anew is polished again, and its
+    // first layout at its default width draws it twice.
+    void showPage(int page, int pageCount, int total);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -7,6 +7,11 @@
 #include "database/app_database.h"
 #include "database/attendance_span_counts.h"
 #include "domain/reports/report_sql_filter.h"
+#include "database/sqlite_executor.h"
+
+#include <sqlite3.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -383,6 +388,85 @@ TEST_F(HrReportQueriesTest, CountsOfTheFormThatKeptMinutesAreMadeAgain)
     expectRows("made again");
     exec("UPDATE shifts SET check_in_minutes = 560 WHERE id = 'day'");
     expectRows("a shift's hours moved");
+}
+
+// Every statement the kept counts answer, with the engine's plan of it: a figure read from the
+// table beside its index costs a page read from the disk for each employee's span.
+TEST_F(HrReportQueriesTest, TotalsOverWholeSpansReadTheKeptFiguresFromTheirIndexAlone)
+{
+    for (int day = 0; day < 100; ++day)
+        record(QStringLiteral("r%1").arg(day), day % 2 ? "e1" : "e2", day % 3 ? "day" : "night", on(2025, 3, 1) + day * 86400,
+               day % 3 ? 540 + day : 1320 + day, day % 3 ? 1020 - day : 360 - day, day % 4 ? "present" : "absent");
+    // A file whose counts had the narrower index: at its next open the figures' index takes its place.
+    exec("DROP INDEX idx_attendance_span_counts_figures");
+    exec("CREATE INDEX idx_attendance_span_counts_employee ON attendance_span_counts (tenant_id, employee_id, span, shift_key,"
+         " present, late, absent, on_leave, n)");
+    ensureAttendanceSpanCounts(db(), false);
+    const QStringList indexes = [&] {
+        QStringList names;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name ="
+                                                                " 'attendance_span_counts' AND name GLOB 'idx_*' ORDER BY name"))
+                                   .rows)
+            names << row[0].toText();
+        return names;
+    }();
+    EXPECT_EQ(indexes, QStringList{QStringLiteral("idx_attendance_span_counts_figures")});
+
+    QStringList statements;
+    sqlite3* handle = dynamic_cast<SqliteExecutor&>(connection()).handle();
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+            const QString text = QString::fromUtf8(sql);
+            sqlite3_free(sql);
+            if (text.contains(QStringLiteral("FROM attendance_span_counts")))
+                static_cast<QStringList*>(context)->append(text);
+            return 0;
+        },
+        &statements);
+    const HrReportFilter wholeYear{.from = dayOf(2025, 1, 1), .to = dayOf(2025, 12, 31)};
+    HrReportFilter oneDepartment = wholeYear;
+    oneDepartment.departmentId = QStringLiteral("d1");
+    struct Case {
+        const char* name;
+        std::function<void(const HrReportFilter&)> read;
+    };
+    const std::vector<Case> cases{
+        {"summary", [&](const HrReportFilter& f) { loadHrAttendanceCounts(db(), kTenant, f, lookups()); }},
+        {"daily", [&](const HrReportFilter& f) { loadHrDailyTotals(db(), kTenant, f); }},
+        {"daily, present", [&](HrReportFilter f) {
+             f.status = QStringLiteral("present");
+             loadHrDailyTotals(db(), kTenant, f);
+         }},
+        {"daily, late", [&](HrReportFilter f) {
+             f.status = QStringLiteral("late");
+             loadHrDailyTotals(db(), kTenant, f);
+         }},
+        {"daily, leave", [&](HrReportFilter f) {
+             f.status = QStringLiteral("leave");
+             loadHrDailyTotals(db(), kTenant, f);
+         }},
+        {"late and early", [&](const HrReportFilter& f) { loadHrLateEarlyTotals(db(), kTenant, f); }},
+        {"absences", [&](const HrReportFilter& f) { loadHrAbsenceTotals(db(), kTenant, f); }},
+    };
+    for (const Case& c : cases)
+        for (const auto& [scope, filter] : {std::pair{"no chip", HrReportFilter{}}, std::pair{"the year", wholeYear},
+                                            std::pair{"a department over the year", oneDepartment}}) {
+            statements.clear();
+            c.read(filter);
+            ASSERT_FALSE(statements.isEmpty()) << c.name << ", " << scope;
+            for (const QString& statement : statements) {
+                QStringList plan;
+                for (const auto& row : db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + statement).rows)
+                    plan << row.back().toText();
+                const bool alone = plan.filter(QStringLiteral("SEARCH a ")).join(u'\n').contains(
+                    QStringLiteral("USING COVERING INDEX idx_attendance_span_counts_figures"));
+                EXPECT_TRUE(alone) << c.name << ", " << scope << ": " << statement.toStdString() << "\n"
+                                   << plan.join(u'\n').toStdString();
+            }
+        }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
 }
 
 TEST_F(HrReportQueriesTest, TheRangeHoldsItsLastSecondAndNotTheNextDay)

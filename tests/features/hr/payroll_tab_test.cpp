@@ -24,10 +24,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -231,6 +233,8 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
         if (!l.wide) {
             ASSERT_TRUE(scrolled) << "fifteen cards are taller than the tab";
         }
+        const QPointer<ListPager> pagerBefore = tab->findChild<ListPager*>(QStringLiteral("payrollPager"));
+        ASSERT_FALSE(pagerBefore.isNull());
         tab->setPage(1);
         ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().result().slice.page == 1; }));
         pump();
@@ -245,6 +249,21 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
         auto* pager = tab->findChild<ListPager*>(QStringLiteral("payrollPager"));
         ASSERT_NE(pager, nullptr);
         EXPECT_TRUE(pager->isVisibleTo(tab.get()));
+        // The pager pressed shows the second page in place: its range, its chip, its arrows.
+        EXPECT_EQ(pager, pagerBefore.data()) << l.box;
+        const auto* range = pager->findChild<QLabel*>(QStringLiteral("range"));
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(range->text(), pagerRangeText(1, 30, 15)) << l.box;
+        QStringList chipsChecked;
+        for (const QToolButton* chip : pager->findChildren<QToolButton*>(QStringLiteral("chip")))
+            if (chip->isChecked())
+                chipsChecked << chip->text();
+        EXPECT_EQ(chipsChecked, pager->isCompact() ? QStringList{} : QStringList{QStringLiteral("2")}) << l.box;
+        const auto* previous = pager->findChild<QToolButton*>(QStringLiteral("previous"));
+        const auto* next = pager->findChild<QToolButton*>(QStringLiteral("next"));
+        ASSERT_TRUE(previous && next);
+        EXPECT_TRUE(previous->isEnabled()) << l.box;
+        EXPECT_FALSE(next->isEnabled()) << l.box;
 
         // The first paid row of the page shown, taken back through its own button: that payslip
         // becomes unpaid, and the rows then show the page as read again.
@@ -265,6 +284,87 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
         EXPECT_TRUE(showsThePageRead()) << l.box;
         EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)), QList<QWidget*>{drawn.data()}) << l.box;
         payroll.markPaid(taken, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
+    }
+}
+
+// A page of fewer rows than those drawn (the last page, a search that narrows) is shown in the
+// first of them, the others hidden with their buttons; a full page shows them all again, and a
+// row's buttons act on the row it shows then.
+TEST_F(PayrollTabTest, APageOfFewerRowsShowsItsOwnInTheRowsDrawnAndHidesTheRest)
+{
+    for (int i = 0; i < 20; ++i)
+        hire(QStringLiteral("Staff %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ID-%1").arg(i));
+    PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+    ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 20);
+    const struct {
+        int width;
+        const char* box;
+    } layouts[] = {{1366, "payrollTable"}, {900, "payrollCards"}};
+    for (const auto& l : layouts) {
+        auto tab = openTab(l.width);
+        const QPointer<QWidget> drawn = visible<QWidget>(tab.get(), QString::fromLatin1(l.box)).value(0);
+        ASSERT_FALSE(drawn.isNull()) << l.box;
+        const auto shown = [&] {
+            QStringList names;
+            for (QLabel* name : visible<QLabel>(tab.get(), QStringLiteral("payrollEmployeeName")))
+                names << name->text();
+            return names;
+        };
+        const auto read = [&] {
+            QStringList names;
+            for (const PayrollListRow& row : tab->state().result().slice.rows)
+                names << PayrollTabState::employeeName(row);
+            return names;
+        };
+        // Rows of one height, each a step below the last: a hidden row takes no height at all.
+        const QList<QLabel*> firstNames = visible<QLabel>(tab.get(), QStringLiteral("payrollEmployeeName"));
+        ASSERT_EQ(firstNames.size(), 15) << l.box;
+        const int rowStep = firstNames[1]->mapTo(drawn, QPoint()).y() - firstNames[0]->mapTo(drawn, QPoint()).y();
+        ASSERT_GT(rowStep, 0) << l.box;
+        const int fullHeight = drawn->height();
+        const auto arrive = [&](const std::function<bool()>& done) {
+            ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && done(); }));
+            pump();
+        };
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            std::function<bool()> done;
+            int rows;
+            bool pager;
+        };
+        const std::vector<Step> steps{
+            {"the last page", [&] { tab->setPage(1); }, [&] { return tab->state().result().slice.page == 1; }, 5, true},
+            {"the first page again", [&] { tab->setPage(0); }, [&] { return tab->state().result().slice.page == 0; }, 15, true},
+            {"one name searched", [&] { tab->setSearch(QStringLiteral("Staff 07")); },
+             [&] { return tab->state().result().slice.total == 1; }, 1, false},
+            {"the search cleared", [&] { tab->setSearch(QString()); }, [&] { return tab->state().result().slice.total == 20; }, 15, true},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            arrive(step.done);
+            EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)), QList<QWidget*>{drawn.data()}) << l.box << ", " << step.name;
+            EXPECT_EQ(shown(), read()) << l.box << ", " << step.name;
+            EXPECT_EQ(shown().size(), step.rows) << l.box << ", " << step.name;
+            EXPECT_EQ(drawn->height(), fullHeight - (15 - step.rows) * rowStep) << l.box << ", " << step.name;
+            for (const char* button : {"payrollOpen", "payrollMarkPaid", "payrollPrint", "payrollDelete"})
+                EXPECT_EQ(visible<QPushButton>(tab.get(), QString::fromLatin1(button)).size(), step.rows)
+                    << l.box << ", " << step.name << ": " << button;
+            const auto* pager = tab->findChild<ListPager*>(QStringLiteral("payrollPager"));
+            EXPECT_EQ(pager != nullptr && pager->isVisibleTo(tab.get()), step.pager) << l.box << ", " << step.name;
+        }
+        // On the last page the one row's delete removes that payslip, none of the hidden rows'.
+        tab->setPage(1);
+        arrive([&] { return tab->state().result().slice.page == 1; });
+        const QString last = tab->state().result().slice.rows.back().payslip.id;
+        const auto deletes = visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete"));
+        ASSERT_EQ(deletes.size(), 5);
+        deletes.back()->click();
+        ASSERT_TRUE(processEventsUntil([&] { return !db().payrollRecords().findByKey(last); })) << l.box;
+        EXPECT_EQ(db().payrollRecords().count(Query{}), 19) << l.box;
+        arrive([&] { return tab->state().result().slice.total == 19; });
+        EXPECT_EQ(shown(), read()) << l.box;
+        ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 1);
     }
 }
 
