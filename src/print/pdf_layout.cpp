@@ -1273,6 +1273,7 @@ void setPageLayout(QPagedPaintDevice& device, const PageFormat& format)
 }
 
 thread_local PrintCapture* currentCapture = nullptr;
+thread_local PageProgress* currentProgress = nullptr;
 
 } // namespace
 
@@ -1424,6 +1425,8 @@ void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
         for (const Placement& placement : page.placements)
             placement.element->paint(painter, context, placement.rect);
         painter.restore();
+        if (currentProgress && currentProgress->m_written)
+            currentProgress->m_written(int(written));
     };
     for (const Section& section : m_sections) {
         const PageFormat& format = section.format;
@@ -1492,6 +1495,18 @@ PrintCapture::PrintCapture(QPagedPaintDevice& printer)
 PrintCapture::~PrintCapture()
 {
     currentCapture = m_outer;
+}
+
+PageProgress::PageProgress(std::function<void(int pages)> written)
+    : m_written(std::move(written))
+    , m_outer(currentProgress)
+{
+    currentProgress = this;
+}
+
+PageProgress::~PageProgress()
+{
+    currentProgress = m_outer;
 }
 
 } // namespace pdf
