@@ -17,6 +17,7 @@
 #include "print/pdf_fonts.h"
 #include "print_bench_main.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -376,6 +377,12 @@ void BM_GeneralLedgerPrint(benchmark::State& state)
         rows = lines.size();
         bytes = pdf.size();
         benchmark::DoNotOptimize(bytes);
+        // The paper itself, to compare two builds' prints byte for byte.
+        if (const QString out = qEnvironmentVariable("GL_BENCH_PDF_OUT"); !out.isEmpty()) {
+            QFile file(out);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(pdf);
+        }
     }
     const double n = double(state.iterations());
     state.counters["rows"] = double(rows);

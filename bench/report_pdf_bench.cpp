@@ -4,6 +4,8 @@
 #include "print_bench_main.h"
 #include "report_pdf_ledger.h"
 
+#include <QFile>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -21,6 +23,12 @@ void BM_ReportPdf(benchmark::State& state, const char* language)
         const QByteArray pdf = builder.build(a4());
         bytes = pdf.size();
         benchmark::DoNotOptimize(bytes);
+        // The paper itself, to compare two builds' prints.
+        if (const QString out = qEnvironmentVariable("REPORT_PDF_OUT"); !out.isEmpty()) {
+            QFile file(out);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(pdf);
+        }
     }
     state.counters["bytes"] = double(bytes);
 }

@@ -50,6 +50,80 @@ void fillLine(QPainter& painter, const Line& line, const QRectF& rect)
 
 // ---- text
 
+// While a document is measured or written, the texts laid last keep their lines, so a text
+// measured and then painted at the same width (or a figure measured, then painted in a wider
+// cell) is shaped once. Pages are written as they fill, so a long table's texts are kept a page
+// at a time: what is kept is bounded by the ring, not by the table.
+class ShapedRing {
+public:
+    std::shared_ptr<QTextLayout> keep(std::shared_ptr<QTextLayout> layout)
+    {
+        if (m_depth == 0)
+            return layout;
+        if (m_kept.size() < kSize)
+            m_kept.push_back(layout);
+        else
+            m_kept[m_next] = layout;
+        m_next = (m_next + 1) % kSize;
+        return layout;
+    }
+    // A face made once for a device: a font made again for each text looked up its families
+    // and fallbacks each time; one kept keeps the engines it found.
+    QFont font(const QStringList& families, double size, bool bold, const QPaintDevice* device)
+    {
+        QFont font;
+        font.setFamilies(families);
+        font.setPointSizeF(size);
+        font.setWeight(bold ? QFont::Bold : QFont::Normal);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        if (m_depth == 0)
+            return font;
+        const QString key = families.join(QChar(0x1F)) + QChar(0x1E) + QString::number(size, 'g', 17) + (bold ? u'b' : u'r')
+            + QString::number(device ? device->logicalDpiY() : 0);
+        auto found = m_fonts.find(key);
+        if (found == m_fonts.end())
+            found = m_fonts.insert(key, device ? QFont(font, device) : font);
+        return *found;
+    }
+    void enter()
+    {
+        if (m_depth++ == 0)
+            ++m_generation;
+    }
+    // Which document the faces were made for; 0 outside any.
+    quint64 generation() const { return m_depth > 0 ? m_generation : 0; }
+    // Nothing is kept past the outermost document: no font outlives the application.
+    void leave()
+    {
+        if (--m_depth > 0)
+            return;
+        m_kept.clear();
+        m_next = 0;
+        m_fonts.clear();
+    }
+
+private:
+    static constexpr size_t kSize = 2048;
+    std::vector<std::shared_ptr<QTextLayout>> m_kept;
+    size_t m_next = 0;
+    QHash<QString, QFont> m_fonts;
+    int m_depth = 0;
+    quint64 m_generation = 0;
+};
+
+ShapedRing& shapedRing()
+{
+    thread_local ShapedRing ring;
+    return ring;
+}
+
+struct ShapingScope {
+    ShapingScope() { shapedRing().enter(); }
+    ~ShapingScope() { shapedRing().leave(); }
+    ShapingScope(const ShapingScope&) = delete;
+    ShapingScope& operator=(const ShapingScope&) = delete;
+};
+
 class Text : public Element {
 public:
     Text(QString text, TextStyle style)
@@ -133,22 +207,26 @@ private:
             && m_measuredIn->boldFamily == theme.boldFamily && m_measuredIn->fallbackFamilies == theme.fallbackFamilies)
             return true;
         m_measuredIn = MeasuredIn{theme.baseFamily, theme.boldFamily, theme.fallbackFamilies, context.direction};
+        m_laid.reset();
+        m_fontDpi = -1;
         m_natural = -1;
         m_minimum = -1;
         m_measuredWidth = -1;
         return false;
     }
 
-    QFont font(const Context& context) const
+    // The face is asked of the ring once a document (a key made at each ask cost as much as
+    // the look-up saved).
+    QFont font(const Context& context, int dpi) const
     {
-        QFont font;
+        if (m_fontDpi == dpi && m_fontIn == shapedRing().generation())
+            return m_font;
         QStringList families{m_style.bold ? context.theme.boldFamily : context.theme.baseFamily};
         families += context.theme.fallbackFamilies;
-        font.setFamilies(families);
-        font.setPointSizeF(m_style.size);
-        font.setWeight(m_style.bold ? QFont::Bold : QFont::Normal);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        return font;
+        m_font = shapedRing().font(families, m_style.size, m_style.bold, context.device);
+        m_fontDpi = dpi;
+        m_fontIn = shapedRing().generation();
+        return m_font;
     }
 
     // The text engine aligns lines only by absolute sides, so the start and end are resolved here.
@@ -209,25 +287,46 @@ private:
         return *m_isolated;
     }
 
-    std::unique_ptr<QTextLayout> layOut(const Context& context, double width, bool wrapLines) const
+    // The text's lines at the width. The last ones laid are taken again while the ring holds
+    // them: at the same width and wrapping as they are; a single unwrapped line that fits is only
+    // given the new width (its place is aligned within it when drawn).
+    std::shared_ptr<QTextLayout> layOut(const Context& context, double width, bool wrapLines) const
     {
+        width = std::max(width, 0.0);
+        const int dpi = context.device ? context.device->logicalDpiY() : 0;
+        if (std::shared_ptr<QTextLayout> laid = m_laidDpi == dpi ? m_laid.lock() : nullptr) {
+            if (m_laidWrap == wrapLines && m_laidWidth == width)
+                return laid;
+            if (!wrapLines && !m_laidWrap && laid->lineCount() == 1) {
+                QTextLine line = laid->lineAt(0);
+                if (line.textLength() == laid->text().size() && line.naturalTextWidth() <= width) {
+                    line.setLineWidth(width);
+                    m_laidWidth = width;
+                    return laid;
+                }
+            }
+        }
         const Qt::LayoutDirection direction = baseDirection(context);
-        auto layout = std::make_unique<QTextLayout>(shownText(), font(context), context.device);
+        auto layout = shapedRing().keep(std::make_shared<QTextLayout>(shownText(), font(context, dpi), context.device));
+        layout->setCacheEnabled(true);
         QTextOption option(alignment(context) | Qt::AlignAbsolute);
         option.setTextDirection(direction);
         option.setWrapMode(!wrapLines              ? QTextOption::NoWrap
                                : m_style.breakWords ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                                     : QTextOption::WordWrap);
         layout->setTextOption(option);
-        layout->setCacheEnabled(true);
         layout->beginLayout();
         double y = 0;
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(std::max(width, 0.0));
+            line.setLineWidth(width);
             line.setPosition(QPointF(0, y));
             y += line.height();
         }
         layout->endLayout();
+        m_laid = layout;
+        m_laidDpi = dpi;
+        m_laidWidth = width;
+        m_laidWrap = wrapLines;
         return layout;
     }
 
@@ -247,6 +346,14 @@ private:
     mutable std::optional<QString> m_isolated;
     mutable double m_measuredWidth = -1;
     mutable double m_measuredHeight = 0;
+    mutable QFont m_font;
+    mutable int m_fontDpi = -1;
+    mutable quint64 m_fontIn = 0;
+    // The lines laid last, while the ring keeps them.
+    mutable std::weak_ptr<QTextLayout> m_laid;
+    mutable int m_laidDpi = -1;
+    mutable double m_laidWidth = -1;
+    mutable bool m_laidWrap = false;
 };
 
 // ---- space
@@ -1166,6 +1273,7 @@ void setPageLayout(QPagedPaintDevice& device, const PageFormat& format)
 }
 
 thread_local PrintCapture* currentCapture = nullptr;
+thread_local PageProgress* currentProgress = nullptr;
 
 } // namespace
 
@@ -1259,6 +1367,7 @@ double Document::measure(const Node& node, double width) const
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
+    const ShapingScope shaping;
     const Context context{m_theme, m_direction, &writer};
     return node ? node->height(context, width) : 0;
 }
@@ -1293,8 +1402,32 @@ void Document::print(QPagedPaintDevice& printer) const
 
 void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
 {
+    const ShapingScope shaping;
     const Context context{m_theme, m_direction, &metrics};
-    std::vector<PlannedPage> pages;
+    // Each page is written as soon as it is full, while its texts are still shaped from being
+    // measured for it.
+    QPainter painter;
+    size_t written = 0;
+    const auto write = [&](const PlannedPage& page) {
+        setPageLayout(target, page.format);
+        if (written == 0) {
+            if (!painter.begin(&target))
+                throw std::runtime_error("The PDF writer could not start a document");
+        } else {
+            target.newPage();
+        }
+        ++written;
+        painter.save();
+        // A printer counts in its own dots; the layout in points.
+        painter.scale(target.logicalDpiX() / 72.0, target.logicalDpiY() / 72.0);
+        if (page.clip)
+            painter.setClipRect(QRectF(0, 0, page.format.width, page.format.height));
+        for (const Placement& placement : page.placements)
+            placement.element->paint(painter, context, placement.rect);
+        painter.restore();
+        if (currentProgress && currentProgress->m_written)
+            currentProgress->m_written(int(written));
+    };
     for (const Section& section : m_sections) {
         const PageFormat& format = section.format;
         const double width = std::max(0.0, format.width - format.marginLeft - format.marginRight);
@@ -1309,7 +1442,7 @@ void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
             }
             if (format.height <= 0)
                 page.format.height = std::max(1.0, y + format.marginBottom);
-            pages.push_back(std::move(page));
+            write(page);
             continue;
         }
         std::vector<FlowPiece> pieces;
@@ -1318,11 +1451,16 @@ void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
         const double top = format.marginTop;
         const double footerHeight = section.pageFooter ? section.pageFooter->height(context, width) : 0.0;
         const double limit = format.height - format.marginBottom - footerHeight;
-        const size_t firstPage = pages.size();
-        pages.push_back({format, {}});
+        PlannedPage page{format, {}};
+        const auto close = [&] {
+            if (section.pageFooter)
+                page.placements.push_back({section.pageFooter, QRectF(format.marginLeft, limit, width, footerHeight)});
+            write(page);
+            page = PlannedPage{format, {}};
+        };
         double y = top;
         const auto place = [&](const Node& node, double h) {
-            pages.back().placements.push_back({node, QRectF(format.marginLeft, y, width, h)});
+            page.placements.push_back({node, QRectF(format.marginLeft, y, width, h)});
             y += h;
         };
         for (size_t i = 0; i < pieces.size(); ++i) {
@@ -1332,7 +1470,7 @@ void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
             if (piece.keepWithNext && i + 1 < pieces.size())
                 needed += pieces[i + 1].element->height(context, width);
             if (y > top && y + needed > limit) {
-                pages.push_back({format, {}});
+                close();
                 y = top;
                 if (piece.gap)
                     continue;
@@ -1341,29 +1479,7 @@ void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
             }
             place(piece.element, h);
         }
-        if (section.pageFooter) {
-            for (size_t p = firstPage; p < pages.size(); ++p)
-                pages[p].placements.push_back({section.pageFooter, QRectF(format.marginLeft, limit, width, footerHeight)});
-        }
-    }
-
-    QPainter painter;
-    for (size_t p = 0; p < pages.size(); ++p) {
-        setPageLayout(target, pages[p].format);
-        if (p == 0) {
-            if (!painter.begin(&target))
-                throw std::runtime_error("The PDF writer could not start a document");
-        } else {
-            target.newPage();
-        }
-        painter.save();
-        // A printer counts in its own dots; the layout in points.
-        painter.scale(target.logicalDpiX() / 72.0, target.logicalDpiY() / 72.0);
-        if (pages[p].clip)
-            painter.setClipRect(QRectF(0, 0, pages[p].format.width, pages[p].format.height));
-        for (const Placement& placement : pages[p].placements)
-            placement.element->paint(painter, context, placement.rect);
-        painter.restore();
+        close();
     }
     if (painter.isActive())
         painter.end();
@@ -1379,6 +1495,18 @@ PrintCapture::PrintCapture(QPagedPaintDevice& printer)
 PrintCapture::~PrintCapture()
 {
     currentCapture = m_outer;
+}
+
+PageProgress::PageProgress(std::function<void(int pages)> written)
+    : m_written(std::move(written))
+    , m_outer(currentProgress)
+{
+    currentProgress = this;
+}
+
+PageProgress::~PageProgress()
+{
+    currentProgress = m_outer;
 }
 
 } // namespace pdf

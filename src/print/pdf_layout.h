@@ -303,4 +303,19 @@ private:
     int m_documents = 0;
 };
 
+// While one stands, every document written on its thread says how many of its pages are
+// written, after each page (a long print's preview shows it while it waits).
+class PageProgress {
+public:
+    explicit PageProgress(std::function<void(int pages)> written);
+    ~PageProgress();
+    PageProgress(const PageProgress&) = delete;
+    PageProgress& operator=(const PageProgress&) = delete;
+
+private:
+    friend class Document;
+    std::function<void(int pages)> m_written;
+    PageProgress* m_outer;
+};
+
 } // namespace pdf

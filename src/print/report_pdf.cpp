@@ -124,12 +124,22 @@ pdf::Node ReportPdfBuilder2::table(bool rtl) const
         // A title wraps at its spaces where its figures need less room than it.
         head.cells.append(pdf::Cell(pdf::text(_lbl(column.label).toUpper(), styled(theme.header, column))));
     body.append({rtlCells(head.cells, rtl), head.fill, style.headerPadding, style.headerRule});
+    // A text met again in its column is the same piece: it is measured once (a ledger's dates,
+    // codes, names and dashes repeat down the table).
+    std::vector<QHash<QString, pdf::Node>> made(size_t(std::max(0, count)));
+    body.reserve(rows.size() + 2);
     for (int i = 0; i < rows.size(); ++i) {
         pdf::TableRow line;
         line.fill = i % 2 == 0 || !style.striped ? QColor(Qt::white) : kStripe;
+        line.cells.reserve(count);
         for (int j = 0; j < count; ++j) {
-            const pdf::TextStyle& face = j == 0 && style.boldFirstColumn ? theme.bold : theme.body;
-            line.cells.append(pdf::Cell(pdf::text(rows[i].value(j), styled(face, columns[j], figure[j]))));
+            const QString text = rows[i].value(j);
+            pdf::Node& cell = made[size_t(j)][text];
+            if (!cell) {
+                const pdf::TextStyle& face = j == 0 && style.boldFirstColumn ? theme.bold : theme.body;
+                cell = pdf::text(text, styled(face, columns[j], figure[j]));
+            }
+            line.cells.append(pdf::Cell(cell));
         }
         body.append({rtlCells(line.cells, rtl), line.fill, style.bodyPadding, std::nullopt});
     }

@@ -38,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -407,12 +408,20 @@ void PrintPreviewDialog::renderInBackground(const PageFormat& format, const QStr
         const Made made = watcher->result();
         showResult(made.bytes, made.error, made.document);
     });
+    // A long document says how far it is: the pages written so far stand under the loading text.
+    connect(watcher, &QFutureWatcher<Made>::progressValueChanged, this, [this, request = m_request](int pages) {
+        if (request == m_request && m_loading && pages > 0)
+            m_loadingLabel->setText(kv::t(QStringLiteral("loadingPreviewPages"), QStringLiteral("Loading preview… pages ready: {pages}"),
+                                          {{QStringLiteral("pages"), QString::number(pages)}}));
+    });
     auto promise = std::make_shared<QPromise<Made>>();
     watcher->setFuture(promise->future());
     promise->start();
+    promise->setProgressRange(0, std::numeric_limits<int>::max());
     QThreadPool::globalInstance()->start([promise, job = std::move(job), owner = thread()] {
         Made made;
         try {
+            const pdf::PageProgress progress([&promise](int pages) { promise->setProgressValue(pages); });
             made.bytes = job ? job() : QByteArray();
             if (!made.bytes.isEmpty())
                 made.document = openOnWorker(made.bytes, owner);
@@ -429,6 +438,7 @@ void PrintPreviewDialog::renderInBackground(const PageFormat& format, const QStr
 void PrintPreviewDialog::showLoading()
 {
     m_loading = true;
+    m_loadingLabel->setText(kv::t(QStringLiteral("loadingPreview"), QStringLiteral("Loading preview…")));
     m_failureText.clear();
     // Nothing of the document shown before can be printed or saved as if it were this one.
     m_bytes.clear();

@@ -24,6 +24,7 @@
 #include "ui/widgets/report_stat.h"
 #include "ui/widgets/report_table.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace ledger_reports_test {
 
@@ -619,6 +622,95 @@ TEST_F(LedgerTabsTest, ARefreshReadsTheLedgerAgainFromItsFirstPage)
     EXPECT_EQ(view->pageText()->text(), QStringLiteral("Page 1 of 4"));
     EXPECT_EQ(column(*view->model(), 1).value(0), ledgerRows({}).front().journalNo);
     EXPECT_EQ(tileValues(*view).value(0), QStringLiteral("AFN 935.00")) << "with the line written since";
+}
+
+// The ledger's print from the file to the paper, pinned to a picture of it kept beside the
+// tests: on a short page the rows run over a page break, Zed's first line over the whole book is
+// the 2024 one it opens with, and each running balance stands on its row's page.
+TEST_F(LedgerTabsTest, ThePrintOfAFewRowsAcrossAPageBreakKeepsItsTextsAndPlaces)
+{
+    ledgerBook();
+    for (int i = 0; i < 12; ++i)
+        entry(QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')), at(2025, 4, 1 + i, 9),
+              {{QStringLiteral("zed"), i % 3 == 1 ? 0.0 : 12.5 * (i + 1), i % 3 == 1 ? 7.25 * i : 0.0},
+               {QStringLiteral("sales"), i % 3 == 1 ? 7.25 * i : 0.0, i % 3 == 1 ? 0.0 : 12.5 * (i + 1)}},
+              i % 4 == 0 ? QStringLiteral("Goods sold on credit, invoice %1").arg(700 + i) : QString());
+    const PageFormat shortPage{595.28, 420, 36, 36, 36, 36};
+    const auto money = [](double amount) { return QStringLiteral("AFN ") + QString::number(amount, 'f', 2); };
+    const PdfLookup english = [](const QString& key) { return kv::t(key); };
+    const PdfLookup dari = [](const QString& key) {
+        const QString text = BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key);
+        return text.isEmpty() ? key : text;
+    };
+    const struct {
+        const char* name;
+        bool whole;
+        bool ascending;
+        bool rtl;
+        double firstBalance; // what the first printed row of Zed reads
+    } cases[] = {
+        {"english_year_ascending", false, true, false, 50},
+        // Z-A opens with the whole: 1000 + 50 + 20, then 650 of debits and 159.50 of credits.
+        {"english_whole_descending", true, false, false, 1560.5},
+        {"dari_year_ascending", false, true, true, 50},
+    };
+    const ReportPdfTheme theme = ReportPdfTheme::create(testTheme());
+    QStringList picture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LedgerChoices choices;
+        choices.accountId = QStringLiteral("zed");
+        choices.ascending = c.ascending;
+        const std::vector<GeneralLedgerRow> rows
+            = c.whole ? ledgerRows(choices, std::nullopt, std::nullopt) : ledgerRows(choices);
+        ASSERT_EQ(rows.size(), c.whole ? 15u : 14u);
+        EXPECT_DOUBLE_EQ(rows.front().runningBalance, c.firstBalance);
+        if (c.whole) {
+            EXPECT_DOUBLE_EQ(rows.back().runningBalance, 1000) << "the 2024 line the book opens with, last in Z-A";
+        }
+        pdf::Document document(theme.font, c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        buildGeneralLedgerPdf(document, theme, rows, money, {{QStringLiteral("Currency"), QStringLiteral("AFN (AFN)")}},
+                              QColor(0xE5, 0xE7, 0xEB), shortPage, c.rtl ? dari : english, PrintLetterhead{}, c.rtl,
+                              reportClock());
+        const PdfReadBack pdf(document.save());
+        ASSERT_TRUE(pdf.ready());
+        ASSERT_GE(pdf.pageCount(), 2) << "the rows run over a page break";
+        picture << QStringLiteral("== %1: %2 pages").arg(QLatin1String(c.name)).arg(pdf.pageCount());
+        // Each row's journal number and its running balance on one page, the pages in the rows' order.
+        int page = 0;
+        const auto box = [](const QRectF& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.left(), 0, 'f', 2).arg(r.top(), 0, 'f', 2).arg(r.width(), 0, 'f', 2).arg(r.height(), 0, 'f', 2);
+        };
+        for (const GeneralLedgerRow& row : rows) {
+            while (page < pdf.pageCount() && pdf.find(page, row.journalNo).isNull())
+                ++page;
+            ASSERT_LT(page, pdf.pageCount()) << row.journalNo.toStdString() << " printed in order";
+            const QRectF journal = pdf.find(page, row.journalNo);
+            const QString balance = money(row.runningBalance);
+            EXPECT_TRUE(pdf.compactText(page).contains(QString(balance).remove(QLatin1Char(' '))))
+                << balance.toStdString() << " on the page of its row";
+            picture << QStringLiteral("page %1 row %2 at %3 balance %4").arg(page + 1).arg(row.journalNo, box(journal), balance);
+        }
+        for (int p = 0; p < pdf.pageCount(); ++p) {
+            picture << QStringLiteral("-- page %1").arg(p + 1);
+            for (const QString& line : pdf.text(p).split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts))
+                picture << line.trimmed();
+        }
+    }
+    const QString file = QStringLiteral(KESTROVAN_GOLDEN_DIR "/general_ledger_print.txt");
+    const QString drawn = picture.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (std::getenv("KESTROVAN_WRITE_GOLDEN")) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+        out.write(drawn.toUtf8());
+        GTEST_SKIP() << "picture written";
+    }
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing " << file.toStdString();
+    const QStringList kept = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    const QStringList now = drawn.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::max(kept.size(), now.size()); ++i)
+        ASSERT_EQ(now.value(i).toStdString(), kept.value(i).toStdString()) << "line " << i + 1 << " of " << file.toStdString();
 }
 
 TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastMirroredInDari)

@@ -1,5 +1,6 @@
 #include "ui/widgets/report_print_preview.h"
 
+#include "print/pdf_layout.h"
 #include "print/pdf_read_back.h"
 #include "support/business_file.h"
 
@@ -242,6 +243,68 @@ TEST_F(BackgroundPreviewTest, AReportTabIsMadeOnAWorkerWhileThePreviewShowsItsLo
     EXPECT_GE(pdf.pageCount(), 2) << "60 rows flow over to a second page";
     EXPECT_TRUE(pdf.compactTextOfAll().contains(QStringLiteral("R060X")));
     EXPECT_TRUE(dialog.saveTo(path(QStringLiteral("made.pdf"))));
+}
+
+// Pieces of a page that hold the writing there, each until the test lets it go; the job holds
+// them, so a job still running after a failed check points to nothing gone.
+struct WritingGates {
+    QSemaphore reached;
+    QSemaphore resume;
+};
+
+class HeldPiece : public pdf::Element {
+public:
+    explicit HeldPiece(std::shared_ptr<WritingGates> gates)
+        : m_gates(std::move(gates))
+    {
+    }
+    double naturalWidth(const pdf::Context&) const override { return 10; }
+    double height(const pdf::Context&, double) const override { return 150; }
+    void paint(QPainter&, const pdf::Context&, const QRectF&) const override
+    {
+        m_gates->reached.release();
+        m_gates->resume.acquire();
+    }
+
+private:
+    std::shared_ptr<WritingGates> m_gates;
+};
+
+TEST_F(BackgroundPreviewTest, ALongDocumentShowsThePagesWrittenWhileTheRestIsMade)
+{
+    const auto gates = std::make_shared<WritingGates>();
+    // Nothing stays held once the test is over, whatever it found.
+    const std::unique_ptr<WritingGates, void (*)(WritingGates*)> letGo(gates.get(), [](WritingGates* g) { g->resume.release(10); });
+    const pdf::Theme theme = testTheme();
+    // Four pieces of a flow, a page each; the second and the third hold the writing.
+    const ReportDocumentPreparer prepare = [gates, theme](const QString&, const PageFormat&) -> ReportDocumentJob {
+        return [gates, theme] {
+            pdf::Document document(theme);
+            document.addFlow(PageFormat{300, 200, 20, 20, 20, 20},
+                             {pdf::space(150), std::make_shared<HeldPiece>(gates), std::make_shared<HeldPiece>(gates),
+                              pdf::space(150)});
+            return document.save();
+        };
+    };
+    PrintPreviewDialog& dialog = openInBackground(prepare);
+    auto* loading = dialog.findChild<QLabel*>(QStringLiteral("previewLoading"));
+    ASSERT_NE(loading, nullptr);
+    const struct {
+        const char* shown;
+    } steps[] = {{"Loading preview… pages ready: 1"}, {"Loading preview… pages ready: 2"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        ASSERT_TRUE(gates->reached.tryAcquire(1, 10000)) << "a held page is being written";
+        const QString shown = QString::fromUtf8(step.shown);
+        ASSERT_TRUE(processEventsUntil([&] { return loading->text() == shown; })) << loading->text().toStdString();
+        EXPECT_TRUE(showsLoading(dialog)) << "still waiting for the rest";
+        // The preview hears of the pages at most 25 times a second.
+        QThread::msleep(60);
+        gates->resume.release();
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return !dialog.isLoading(); }));
+    EXPECT_TRUE(dialog.failureText().isEmpty()) << dialog.failureText().toStdString();
+    EXPECT_EQ(PdfReadBack(dialog.pdfBytes()).pageCount(), 4);
 }
 
 TEST_F(BackgroundPreviewTest, ADocumentOfAnEarlierChoiceThatEndsLateIsDropped)

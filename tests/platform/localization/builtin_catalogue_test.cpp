@@ -15,7 +15,7 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3974);
+    ASSERT_EQ(keys.size(), 3975);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
     EXPECT_EQ(keys.last(), QStringLiteral("payrollPaidWhole"));
 
@@ -88,7 +88,7 @@ TEST(BuiltinCatalogue, ATextMissingInPashtoOrDariFallsBackToEnglishThenToTheKey)
     EXPECT_EQ(catalogue().seedText("fa", "notInTheList"), QStringLiteral("notInTheList"));
 
     const QHash<QString, QString> dari = catalogue().table("fa");
-    EXPECT_EQ(dari.size(), 3971) << "one text per distinct key";
+    EXPECT_EQ(dari.size(), 3972) << "one text per distinct key";
     EXPECT_EQ(dari.value("newestFirst"), QStringLiteral("جدیدترین"));
 
     EXPECT_THROW(BuiltinCatalogue(QByteArrayLiteral("{\"not\": \"a list\"}")), std::logic_error);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3974;
+const qsizetype entries = 3975;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
