@@ -2,11 +2,13 @@
 
 #include "database/app_database.h"
 #include "database/production_movement_day_sums.h"
+#include "database/production_movement_run_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/production_wastage_day_sums.h"
 #include "domain/stock/production_units.h"
 
 #include "support/business_file.h"
+#include "support/production_movement_sums.h"
 #include "support/production_rows.h"
 
 #include <gtest/gtest.h>
@@ -960,17 +962,7 @@ TEST_F(ProductionReportQueriesTest, MovementTotalsFromTheKeptDaySumsAreTheRowsOw
         {"run", run},           {"user", user}};
     const auto expectTotalsAreTheRows = [&](const char* change) {
         for (const auto& [name, filter] : filters) {
-            ProductionMovementTotals rows;
-            double cost = 0;
-            for (const ProductionMovementLine& line : loadProductionMovementPage(db(), kTenant, filter, {0, 1000})) {
-                ++rows.lines;
-                rows.in += line.quantity > 0 ? line.quantity : 0;
-                rows.out += line.quantity < 0 ? -line.quantity : 0;
-                cost += std::abs(line.quantity) * line.unitCost;
-            }
-            const ProductionMovementTotals kept = loadProductionMovementTotals(db(), kTenant, filter);
-            EXPECT_EQ(std::tuple(kept.lines, std::llround(kept.in * 1e6), std::llround(kept.out * 1e6), std::llround(kept.cost * 100)),
-                      std::tuple(rows.lines, std::llround(rows.in * 1e6), std::llround(rows.out * 1e6), std::llround(cost * 100)))
+            EXPECT_EQ(movementFigures(loadProductionMovementTotals(db(), kTenant, filter)), movementRowFigures(db(), kTenant, filter))
                 << change << ", " << name;
         }
     };
@@ -985,10 +977,16 @@ TEST_F(ProductionReportQueriesTest, MovementTotalsFromTheKeptDaySumsAreTheRowsOw
         {"a production movement turned into a sale", "UPDATE stock_movements SET reference_type = 'sale' WHERE product_id = 'cake'"},
         {"a movement moved to another tenant", "UPDATE stock_movements SET tenant_id = 't2' WHERE product_id = 'flour' AND "
                                                "warehouse_id = 'w2'"},
+        {"a movement of the run left without it", "UPDATE stock_movements SET reference_id = NULL WHERE product_id = 'bread' AND "
+                                                  "qty_delta = 2"},
         {"a movement removed", "DELETE FROM stock_movements WHERE batch_number = 'B-7' AND qty_delta = -4"},
     };
     afterEachChange(changes, at(3, 2, 23, 45), expectTotalsAreTheRows);
     expectARecountFindsTheKeptBuckets(QStringLiteral("production_movement_day_sums"), &ensureProductionMovementDaySums);
+    const QStringList keptRunSums = movementRunSumRows(db());
+    EXPECT_EQ(keptRunSums.size(), 3) << "m1, the purchase made production and a9 of the other tenant";
+    ensureProductionMovementRunSums(db(), true);
+    EXPECT_EQ(movementRunSumRows(db()), keptRunSums) << "a recount finds the run sums the triggers kept";
 }
 
 // A user's runs are those the user has any entry on, whichever kind of run and whichever way the
