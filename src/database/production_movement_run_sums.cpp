@@ -73,7 +73,8 @@ const TriggerKeptTable& definition()
             kProductionMovementRunSumsTable,
             QStringLiteral("CREATE TABLE IF NOT EXISTS production_movement_run_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
                            "run_key TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, "
-                           "qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, run_key))"),
+                           "qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, run_key)) "
+                           "WITHOUT ROWID"),
             std::move(triggers),
             resum,
             QStringLiteral("the production movements' run sums were incomplete and were taken again"),

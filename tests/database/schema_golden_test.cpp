@@ -520,7 +520,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, warehouse_key, product_key, batch_key, direction))",
         "table|production_movement_run_sums|CREATE TABLE production_movement_run_sums (tenant_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, run_key TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, "
-        "qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, run_key))",
+        "qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, run_key)) WITHOUT ROWID",
         "table|production_output_day_sums|CREATE TABLE production_output_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
         "relation_key TEXT NOT NULL, currency_key TEXT NOT NULL, product_key TEXT NOT NULL, unit_factor REAL NOT NULL, "
         "lines INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, qty_damage REAL NOT NULL DEFAULT 0, "
