@@ -371,6 +371,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_stock_movements_production|CREATE INDEX idx_stock_movements_production ON stock_movements (tenant_id, "
         "movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE "
         "'auto_production%')",
+        "index|idx_stock_movements_production_batch|CREATE INDEX idx_stock_movements_production_batch ON stock_movements "
+        "(tenant_id, batch_number, movement_date) WHERE (reference_type LIKE 'production%' OR reference_type LIKE "
+        "'auto_production%')",
         "index|idx_stock_movements_production_item|CREATE INDEX idx_stock_movements_production_item ON stock_movements "
         "(tenant_id, product_id, movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR "
         "reference_type LIKE 'auto_production%')",
@@ -515,9 +518,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|production_formula_status_counts|CREATE TABLE production_formula_status_counts (tenant_id TEXT NOT NULL, "
         "is_deleted TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
         "table|production_movement_day_sums|CREATE TABLE production_movement_day_sums (tenant_id TEXT NOT NULL, "
-        "day INTEGER NOT NULL, warehouse_key TEXT NOT NULL, product_key TEXT NOT NULL, batch_key TEXT NOT NULL, "
+        "day INTEGER NOT NULL, warehouse_key TEXT NOT NULL, product_key TEXT NOT NULL, "
         "direction INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, qty_out REAL NOT NULL "
-        "DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, warehouse_key, product_key, batch_key, direction))",
+        "DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, warehouse_key, product_key, direction))",
         "table|production_movement_run_sums|CREATE TABLE production_movement_run_sums (tenant_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, run_key TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, "
         "qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, run_key)) WITHOUT ROWID",

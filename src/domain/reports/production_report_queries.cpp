@@ -1039,10 +1039,14 @@ ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QSt
         totals.cost = static_cast<double>(cents(cost)) / 100.0;
         return totals;
     }
+    // A batch is few movements, read along their batch's index; the sums keep no batch.
+    if (f.batch) {
+        direct(std::nullopt);
+        totals.cost = static_cast<double>(cents(cost)) / 100.0;
+        return totals;
+    }
     sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
         filter.eq(QStringLiteral("k.warehouse_key"), f.warehouseId);
-        if (f.batch)
-            filter.add(QStringLiteral("k.batch_key = 'b' || ?"), {SqlValue(*f.batch)});
         if (f.productId && f.materialId)
             filter.add(QStringLiteral("(k.product_key = ? OR k.product_key = ?)"), {SqlValue(*f.productId), SqlValue(*f.materialId)});
         else

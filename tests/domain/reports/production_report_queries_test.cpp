@@ -989,6 +989,35 @@ TEST_F(ProductionReportQueriesTest, MovementTotalsFromTheKeptDaySumsAreTheRowsOw
     EXPECT_EQ(movementRunSumRows(db()), keptRunSums) << "a recount finds the run sums the triggers kept";
 }
 
+// A file made before kept a bucket per batch; opened, it has the sums made again without one,
+// their figures the movements' own, and a batch's totals are those of its movements.
+TEST_F(ProductionReportQueriesTest, MovementDaySumsOfAnEarlierFileAreMadeAgainWithoutBatches)
+{
+    movement("bread", 4, 25.5, "production", "production", "m1", at(3, 1, 10, 0), QStringLiteral("B-7"));
+    movement("bread", 2, 25.5, "production", "production", "m2", at(3, 1, 11, 0), QStringLiteral("B-8"));
+    movement("flour", -10, 3, "production_consume", "production", "m1", at(3, 1, 9, 0));
+    db().transaction([&] {
+        for (const char* event : {"insert", "delete", "update"})
+            exec(QStringLiteral("DROP TRIGGER production_movement_day_sums_%1").arg(QLatin1String(event)).toUtf8().constData());
+        exec("DROP TABLE production_movement_day_sums");
+        exec("CREATE TABLE production_movement_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, warehouse_key TEXT NOT NULL, "
+             "product_key TEXT NOT NULL, batch_key TEXT NOT NULL, direction INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
+             "qty_in REAL NOT NULL DEFAULT 0, qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, "
+             "day, warehouse_key, product_key, batch_key, direction))");
+    });
+    reopen();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM pragma_table_info('production_movement_day_sums') WHERE name = "
+                                               "'batch_key'"))
+                  .scalar()
+                  .toInt(),
+              0);
+    ProductionReportFilter batch;
+    batch.batch = QStringLiteral("B-8");
+    EXPECT_EQ(movementFigures(loadProductionMovementTotals(db(), kTenant, all())), (MovementFigures{3, 6000000, 10000000, 18300}));
+    EXPECT_EQ(movementFigures(loadProductionMovementTotals(db(), kTenant, batch)), (MovementFigures{1, 2000000, 0, 5100}));
+    expectARecountFindsTheKeptBuckets(QStringLiteral("production_movement_day_sums"), &ensureProductionMovementDaySums);
+}
+
 // A user's runs are those the user has any entry on, whichever kind of run and whichever way the
 // totals are read: a user on many of the period's runs has the others taken off the whole, a
 // user on few has their own lines read. A run without entries, another tenant's run and a run
