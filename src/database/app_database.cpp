@@ -958,10 +958,11 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_stock_movements_production_item ON stock_movements (tenant_id, product_id, movement_date, "
         "created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE 'auto_production%')"));
-    // One batch's production movements, which the kept day sums do not tell apart.
+    // One batch's production movements, which the kept day sums do not tell apart: summed and
+    // paged oldest first from the index alone.
     executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_stock_movements_production_batch ON stock_movements (tenant_id, batch_number, movement_date) "
-        "WHERE (reference_type LIKE 'production%' OR reference_type LIKE 'auto_production%')"));
+        "CREATE INDEX IF NOT EXISTS idx_stock_movements_production_batch ON stock_movements (tenant_id, batch_number, movement_date, "
+        "created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE 'auto_production%')"));
     // The serial-number register's lists count a status and read its newest page, optionally of
     // one product: measured over a million numbers, the first page of the numbers out of stock
     // otherwise read and sorted the whole register.

@@ -372,8 +372,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE "
         "'auto_production%')",
         "index|idx_stock_movements_production_batch|CREATE INDEX idx_stock_movements_production_batch ON stock_movements "
-        "(tenant_id, batch_number, movement_date) WHERE (reference_type LIKE 'production%' OR reference_type LIKE "
-        "'auto_production%')",
+        "(tenant_id, batch_number, movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR "
+        "reference_type LIKE 'auto_production%')",
         "index|idx_stock_movements_production_item|CREATE INDEX idx_stock_movements_production_item ON stock_movements "
         "(tenant_id, product_id, movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR "
         "reference_type LIKE 'auto_production%')",

@@ -1088,9 +1088,11 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
     const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + movementsOfTheRun(f) + upTo.where()
             + QStringLiteral(" AND x.movement_date <= pg.md AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
                                      : QStringLiteral("NULL");
-    // One item's movements are read from production's own index of them, not from every sale's and
-    // purchase's movement of the item (without statistics the engine takes either).
+    // One item's or one batch's movements are read from production's own index of them, not from
+    // every sale's and purchase's movement of the item, nor every production movement of the
+    // period (without statistics the engine takes either).
     const QString oneItem = f.runId ? movementsOfTheRun(f)
+        : f.batch                   ? QStringLiteral("INDEXED BY idx_stock_movements_production_batch ")
         : f.productId.has_value() != f.materialId.has_value() ? QStringLiteral("INDEXED BY idx_stock_movements_production_item ")
                                                                : QString();
     // Bound in the statement's order: the balance's filter, the run numbers' tenant, the page's filter, the page.
