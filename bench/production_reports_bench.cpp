@@ -8,11 +8,13 @@
 // chip the book holds no value for is skipped.
 //
 // The book is the generator's (KESTROVAN_BOOK_SIZES' first size, default 1000 invoices) with
-// one manual run posted through the production service (five materials in, five products out),
-// in the base currency and credited to the book's user,
-// then extended by copying that run 10^5 times (PRODUCTION_BENCH_RUNS): its entry, its ten lines,
-// its stock movements and its audit entries under new ids, one every 631 s over two years. The extended
-// book is kept beside the generated one and reused.
+// one manual run posted through the production service (five materials in, five products out,
+// in a batch) and one automatic run of a formula (two materials in, a product and a by-product
+// out), in the base currency and credited to the book's user, then extended by copying the
+// manual run 10^5 times (PRODUCTION_BENCH_RUNS) and the automatic one half as many times: its
+// entry, its lines, its stock movements and its audit entries under new ids, a manual run every
+// 631 s over two years and an automatic one every 631 s over the last year, each copy's outputs
+// in one of 200 batches. The extended book is kept beside the generated one and reused.
 //
 // production/post_manual_run: what posting one more such run through the service costs on the
 // extended book, its kept sums' triggers included (wall and CPU p50, statements, pages written);
@@ -25,7 +27,9 @@
 #include "book_row_copies.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
+#include "domain/production/auto_production_service.h"
 #include "domain/production/manual_production_service.h"
+#include "domain/production/production_formula_service.h"
 #include "features/reports/production_reports_state.h"
 #include "platform/audit/audit_recorder.h"
 #include "timed_each.h"
@@ -79,7 +83,8 @@ std::pair<ManualRunRequest, double> templateRun(AppDatabase& db, const QString& 
     for (const InventoryLot& lot : lots)
         run.rawLines.push_back(ManualRunRawLine{lot.productId, lot.warehouseId, lot.id, std::nullopt, 1.0, 2.0, 0.0, 0.5});
     for (const Product& made : products)
-        run.outputLines.push_back(ManualRunOutputLine{made.id, lots.front().warehouseId, std::nullopt, std::nullopt, 1.0, 1.0, 0.0, 20.0, 1.0});
+        run.outputLines.push_back(
+            ManualRunOutputLine{made.id, lots.front().warehouseId, QStringLiteral("B-BENCH"), std::nullopt, 1.0, 1.0, 0.0, 20.0, 1.0});
     double least = lots.front().qtyRemaining;
     for (const InventoryLot& lot : lots)
         least = std::min(least, lot.qtyRemaining);
@@ -92,51 +97,106 @@ QString postTemplateRun(AppDatabase& db, const QString& tenant, const QString& n
     return ManualProductionService(db, tenant, std::nullopt).post(templateRun(db, tenant, number).first).id;
 }
 
+// An automatic run of a formula of two of the template's materials, made into two of its
+// products, posted through the service.
+QString postTemplateAutoRun(AppDatabase& db, const QString& tenant)
+{
+    const ManualRunRequest manual = templateRun(db, tenant, QString()).first;
+    FormulaEntry formula;
+    formula.name = QStringLiteral("Bench formula");
+    formula.primaryProductId = manual.outputLines.at(0).productId;
+    formula.primaryQty = 1;
+    formula.rawItems = {FormulaRawItemEntry{manual.rawLines.at(0).productId, 1, 0, std::nullopt, 0},
+                        FormulaRawItemEntry{manual.rawLines.at(1).productId, 1, 0, std::nullopt, 0}};
+    formula.outputItems = {FormulaOutputItemEntry{manual.outputLines.at(1).productId, 1, 30, 0, std::nullopt, 0}};
+    AutoRunRequest run;
+    run.relationId = ProductionFormulaService(db, tenant).saveFormula(formula);
+    run.productionNumber = QStringLiteral("APR-BENCH");
+    run.primary = AutoRunOutputLine{manual.outputLines.at(0).productId, manual.outputLines.at(0).warehouseId, std::nullopt, 0, 1, 0, 0};
+    run.byProducts = {AutoRunOutputLine{manual.outputLines.at(1).productId, manual.outputLines.at(1).warehouseId, std::nullopt, 0, 1, 0, 30}};
+    for (int i = 0; i < 2; ++i)
+        run.rawLines.push_back(AutoRunRawLine{manual.rawLines.at(i).productId, manual.rawLines.at(i).warehouseId, std::nullopt, 0, 1, 0, 0});
+    return AutoProductionService(db, tenant, std::nullopt).post(run).id;
+}
+
+// Where a kind of run keeps its rows, and how its copies are named and dated.
+struct RunCopies {
+    QString entries;
+    QStringList lineTables;
+    QString lineKey;
+    QString idPrefix;     // of the copies' ids: prefix + "r-00000001", their lines' prefix + "o-" and "w-"
+    QString numberPrefix; // of their run numbers
+    qint64 shift = 0;     // seconds before the manual copy of the same number
+};
+
+// The rows of one run (its entry, its lines, its movements and audit entries) copied under new
+// ids, copy n of [first, end) n * 631 s (and the shift) older than the template, its outputs
+// and their movements in one of 200 batches.
+void copyRun(AppDatabase& db, const QString& from, qint64 first, qint64 end, const RunCopies& kind)
+{
+    const QString copyId = QStringLiteral("printf('") + kind.idPrefix + QStringLiteral("r-%08d', n.i)");
+    const QString older = QStringLiteral(" - n.i * 631 - ") + QString::number(kind.shift);
+    const QString batch = QStringLiteral("CASE WHEN t.batch_number IS NULL THEN NULL ELSE printf('B-%03d', n.i % 200) END");
+    copyBookRows(db, kind.entries, QStringLiteral("id = ?"), {from}, first, end,
+                 {{QStringLiteral("id"), copyId},
+                  {QStringLiteral("entry_date"), QStringLiteral("t.entry_date") + older},
+                  {QStringLiteral("production_number"), QStringLiteral("printf('") + kind.numberPrefix + QStringLiteral("-%07d', n.i)")}});
+    // Each of the template's lines, once per copy.
+    for (const QString& lines : kind.lineTables) {
+        const bool outputs = lines.endsWith(QStringLiteral("output_lines"));
+        const QString where = kind.lineKey + QStringLiteral(" = ?");
+        const qint64 count
+            = db.customSelect(QStringLiteral("SELECT count(*) FROM ") + lines + QStringLiteral(" WHERE ") + where, {from}).scalar().toInt();
+        for (qint64 k = 0; k < count; ++k) {
+            QMap<QString, QString> replaced{
+                {QStringLiteral("id"), QStringLiteral("printf('%1%2-%08d-%3', n.i)").arg(kind.idPrefix, outputs ? QStringLiteral("o") : QStringLiteral("w")).arg(k)},
+                {kind.lineKey, copyId}};
+            if (outputs)
+                replaced.insert(QStringLiteral("batch_number"), batch);
+            copyBookRows(db, lines,
+                         QStringLiteral("rowid = (SELECT rowid FROM ") + lines + QStringLiteral(" WHERE ") + where
+                             + QStringLiteral(" ORDER BY rowid LIMIT 1 OFFSET ?)"),
+                         {from, k}, first, end, replaced);
+        }
+    }
+    copyBookRows(db, QStringLiteral("stock_movements"), QStringLiteral("reference_id = ?"), {from}, first, end,
+                 {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
+                  {QStringLiteral("reference_id"), copyId},
+                  {QStringLiteral("batch_number"), batch},
+                  {QStringLiteral("movement_date"), QStringLiteral("t.movement_date") + older}});
+    copyBookRows(db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = ? AND record_id = ?"), {kind.entries, from}, first,
+                 end, {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
+}
+
 QString extendedBook(const QString& bookPath, qint64 copies)
 {
-    return extendedBookCopy(bookPath, QStringLiteral(".prodrunu") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
+    return extendedBookCopy(bookPath, QStringLiteral(".prodruna") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
         const QString tenant
             = db.customSelect(QStringLiteral("SELECT tenant_id FROM products ORDER BY rowid LIMIT 1")).scalar().toText();
         const QString from = postTemplateRun(db, tenant);
+        const QString fromAuto = postTemplateAutoRun(db, tenant);
         // Every run in the base currency and made by the book's user, as on a shop's file, so
         // the user and currency chips keep every run.
-        db.customStatement(QStringLiteral("UPDATE production_entries SET currency_id = (SELECT id FROM currencies WHERE tenant_id = ?1 "
-                                          "AND is_base = 1 ORDER BY rowid LIMIT 1) WHERE id = ?2"),
-                           {tenant, from});
+        for (const QString& entries : {QStringLiteral("production_entries"), QStringLiteral("auto_production_entries")})
+            db.customStatement(QStringLiteral("UPDATE ") + entries
+                                   + QStringLiteral(" SET currency_id = (SELECT id FROM currencies WHERE tenant_id = ?1 AND is_base = 1 "
+                                                    "ORDER BY rowid LIMIT 1) WHERE id IN (?2, ?3)"),
+                               {tenant, from, fromAuto});
         db.customStatement(QStringLiteral("UPDATE audit_logs SET user_id = u.id, user_name = u.name FROM (SELECT id, name FROM users "
-                                          "WHERE tenant_id = ?1 ORDER BY rowid LIMIT 1) u WHERE audit_logs.entity_table = "
-                                          "'production_entries' AND audit_logs.record_id = ?2"),
-                           {tenant, from});
-        return BookCopyWriter([from](AppDatabase& db, qint64 first, qint64 end) {
-            const QString copyId = QStringLiteral("printf('bpr-%08d', n.i)");
-            // Two years of runs, each one older than the one before, as a shop writes them.
-            const QString older = QStringLiteral("t.entry_date - n.i * 631");
-            copyBookRows(db, QStringLiteral("production_entries"), QStringLiteral("id = ?"), {from}, first, end,
-                         {{QStringLiteral("id"), copyId},
-                          {QStringLiteral("entry_date"), older},
-                          {QStringLiteral("production_number"), QStringLiteral("printf('PRD-%07d', n.i)")}});
-            // Each of the template's five lines of each kind, once per copy.
-            for (qint64 k = 0; k < 5; ++k) {
-                const SqlArgs which{from, k};
-                const QString line = QStringLiteral("printf('%08d-") + QString::number(k) + QStringLiteral("', n.i)");
-                copyBookRows(db, QStringLiteral("production_output_lines"),
-                             QStringLiteral("rowid = (SELECT rowid FROM production_output_lines WHERE production_entry_id = ? "
-                                            "ORDER BY rowid LIMIT 1 OFFSET ?)"),
-                             which, first, end,
-                             {{QStringLiteral("id"), QStringLiteral("'bpo-' || ") + line}, {QStringLiteral("production_entry_id"), copyId}});
-                copyBookRows(db, QStringLiteral("production_raw_lines"),
-                             QStringLiteral("rowid = (SELECT rowid FROM production_raw_lines WHERE production_entry_id = ? "
-                                            "ORDER BY rowid LIMIT 1 OFFSET ?)"),
-                             which, first, end,
-                             {{QStringLiteral("id"), QStringLiteral("'bpw-' || ") + line}, {QStringLiteral("production_entry_id"), copyId}});
-            }
-            copyBookRows(db, QStringLiteral("stock_movements"), QStringLiteral("reference_id = ?"), {from}, first, end,
-                         {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
-                          {QStringLiteral("reference_id"), copyId},
-                          {QStringLiteral("movement_date"), QStringLiteral("t.movement_date - n.i * 631")}});
-            copyBookRows(db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'production_entries' AND record_id = ?"),
-                         {from}, first, end,
-                         {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
+                                          "WHERE tenant_id = ?1 ORDER BY rowid LIMIT 1) u WHERE audit_logs.entity_table IN "
+                                          "('production_entries', 'auto_production_entries') AND audit_logs.record_id IN (?2, ?3)"),
+                           {tenant, from, fromAuto});
+        return BookCopyWriter([from, fromAuto](AppDatabase& db, qint64 first, qint64 end) {
+            // Two years of manual runs, each one older than the one before, as a shop writes them,
+            // and half as many automatic runs between them.
+            copyRun(db, from, first, end,
+                    RunCopies{QStringLiteral("production_entries"),
+                              {QStringLiteral("production_output_lines"), QStringLiteral("production_raw_lines")},
+                              QStringLiteral("production_entry_id"), QStringLiteral("bp"), QStringLiteral("PRD"), 0});
+            copyRun(db, fromAuto, first / 2, end / 2,
+                    RunCopies{QStringLiteral("auto_production_entries"),
+                              {QStringLiteral("auto_production_output_lines"), QStringLiteral("auto_production_raw_lines")},
+                              QStringLiteral("auto_production_entry_id"), QStringLiteral("ba"), QStringLiteral("APR"), 315});
         });
     });
 }
@@ -245,8 +305,8 @@ std::optional<QString> chipValue(ProductionBook& b, const QString& chip)
                                                     "ORDER BY rowid LIMIT 1")},
         {QStringLiteral("warehouse"), QStringLiteral("SELECT warehouse_id FROM stock_movements WHERE reference_type LIKE "
                                                      "'production%' ORDER BY rowid LIMIT 1")},
-        {QStringLiteral("batch"), QStringLiteral("SELECT batch_number FROM production_output_lines WHERE batch_number IS NOT NULL "
-                                                 "AND batch_number <> '' ORDER BY rowid LIMIT 1")}};
+        {QStringLiteral("batch"), QStringLiteral("SELECT batch_number FROM production_output_lines WHERE production_entry_id = "
+                                                 "'bpr-00025000' AND batch_number IS NOT NULL LIMIT 1")}};
     const auto sql = read.find(chip);
     if (sql == read.end())
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include "database/attendance_span_counts.h"
 #include "database/auto_production_day_sums.h"
 #include "database/production_movement_day_sums.h"
+#include "database/production_movement_run_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/production_wastage_day_sums.h"
 #include "database/expense_list_sums.h"
@@ -183,6 +184,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureProductionOutputDaySums(db, rebuild);
     ensureProductionWastageDaySums(db, rebuild);
     ensureProductionMovementDaySums(db, rebuild);
+    ensureProductionMovementRunSums(db, rebuild);
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);
@@ -963,6 +965,11 @@ void AppDatabase::createIndexes()
         "qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE 'auto_production%')"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_stock_movements_production_item ON stock_movements (tenant_id, product_id, movement_date, "
+        "created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE 'auto_production%')"));
+    // One batch's production movements, which the kept day sums do not tell apart: summed and
+    // paged oldest first from the index alone.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_stock_movements_production_batch ON stock_movements (tenant_id, batch_number, movement_date, "
         "created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE 'auto_production%')"));
     // The serial-number register's lists count a status and read its newest page, optionally of
     // one product: measured over a million numbers, the first page of the numbers out of stock

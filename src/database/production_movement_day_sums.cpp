@@ -8,8 +8,7 @@ namespace production_movement_day_sums {
 
 // The statements below are fixed text: only this file's names are put in.
 
-const QString kColumns
-    = QStringLiteral("(tenant_id, day, warehouse_key, product_key, batch_key, direction, lines, qty_in, qty_out, cost)");
+const QString kColumns = QStringLiteral("(tenant_id, day, warehouse_key, product_key, direction, lines, qty_in, qty_out, cost)");
 
 // As the report reads them: LIKE as the engine applies it.
 QString isProduction(const QString& row)
@@ -23,7 +22,6 @@ QString figures(const QString& row, const QString& sign, bool grouped)
     const QString sum = grouped ? QStringLiteral("total") : QString();
     const QString count = grouped ? QStringLiteral("count(*)") : QStringLiteral("1");
     return QStringLiteral("%1.tenant_id, %2, coalesce(%1.warehouse_id, ''), coalesce(%1.product_id, ''), "
-                          "CASE WHEN %1.batch_number IS NULL THEN '' ELSE 'b' || %1.batch_number END, "
                           "CASE WHEN %1.qty_delta > 0 THEN 1 WHEN %1.qty_delta < 0 THEN -1 ELSE 0 END, %3 * %4, "
                           "%3 * %5(CASE WHEN %1.qty_delta > 0 THEN %1.qty_delta ELSE 0.0 END), "
                           "%3 * %5(CASE WHEN %1.qty_delta < 0 THEN -%1.qty_delta ELSE 0.0 END), "
@@ -33,7 +31,7 @@ QString figures(const QString& row, const QString& sign, bool grouped)
 
 QString mergeTail()
 {
-    return QStringLiteral(" ON CONFLICT (tenant_id, day, warehouse_key, product_key, batch_key, direction) DO UPDATE SET ")
+    return QStringLiteral(" ON CONFLICT (tenant_id, day, warehouse_key, product_key, direction) DO UPDATE SET ")
         + keptSumsMerge(QStringLiteral("lines"), {QStringLiteral("qty_in"), QStringLiteral("qty_out"), QStringLiteral("cost")})
         + u';';
 }
@@ -53,7 +51,7 @@ void resum(AppDatabase& db)
     db.executor().execute(QStringLiteral("INSERT INTO production_movement_day_sums ") + kColumns + QStringLiteral(" SELECT ")
                           + figures(QStringLiteral("m"), QStringLiteral("1"), true)
                           + QStringLiteral(" FROM stock_movements m WHERE ") + isProduction(QStringLiteral("m"))
-                          + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6") + mergeTail());
+                          + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5") + mergeTail());
 }
 
 const TriggerKeptTable& definition()
@@ -69,7 +67,7 @@ const TriggerKeptTable& definition()
              isProduction(QStringLiteral("OLD"))},
             {name + QStringLiteral("_update"),
              QStringLiteral(
-                 "AFTER UPDATE OF tenant_id, movement_date, warehouse_id, product_id, batch_number, qty_delta, unit_cost, "
+                 "AFTER UPDATE OF tenant_id, movement_date, warehouse_id, product_id, qty_delta, unit_cost, "
                  "reference_type ON ")
                  + table,
              rowChange(QStringLiteral("OLD"), -1) + u' ' + rowChange(QStringLiteral("NEW"), 1),
@@ -78,13 +76,16 @@ const TriggerKeptTable& definition()
             kProductionMovementDaySumsTable,
             QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS production_movement_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
-                "warehouse_key TEXT NOT NULL, product_key TEXT NOT NULL, batch_key TEXT NOT NULL, direction INTEGER NOT NULL, "
+                "warehouse_key TEXT NOT NULL, product_key TEXT NOT NULL, direction INTEGER NOT NULL, "
                 "lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, qty_out REAL NOT NULL DEFAULT 0, "
-                "cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, warehouse_key, product_key, batch_key, direction))"),
+                "cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, warehouse_key, product_key, direction))"),
             std::move(triggers),
             resum,
             QStringLiteral("the production movements' day sums were incomplete and were taken again"),
-            {}};
+            {},
+            // Files made before kept a bucket per batch too (direction was the key's sixth
+            // column): a run's own batch made a bucket of nearly every produced movement.
+            [](AppDatabase& db) { dropEarlierKeptForm(db, definition(), QStringLiteral("direction"), 5); }};
     }();
     return table;
 }

@@ -39,10 +39,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
-    // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums, the serial-number,
+    // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 97);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 98);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -106,6 +106,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("production_output_day_sums"),
                            QStringLiteral("production_wastage_day_sums"),
                            QStringLiteral("production_movement_day_sums"),
+                           QStringLiteral("production_movement_run_sums"),
                            QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"),
                            QStringLiteral("invoice_day_counts"),
@@ -315,6 +316,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_stock_movements_day"),
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_production"),
+                           QStringLiteral("idx_stock_movements_production_batch"),
                            QStringLiteral("idx_stock_movements_production_item"),
                            QStringLiteral("idx_stock_movements_reference"),
                            QStringLiteral("idx_sync_records_status"),

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'employee_advance_figures', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'employee_advance_figures', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              193); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures, the schema marks
+              194); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -373,6 +373,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_stock_movements_production|CREATE INDEX idx_stock_movements_production ON stock_movements (tenant_id, "
         "movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE "
         "'auto_production%')",
+        "index|idx_stock_movements_production_batch|CREATE INDEX idx_stock_movements_production_batch ON stock_movements "
+        "(tenant_id, batch_number, movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR "
+        "reference_type LIKE 'auto_production%')",
         "index|idx_stock_movements_production_item|CREATE INDEX idx_stock_movements_production_item ON stock_movements "
         "(tenant_id, product_id, movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR "
         "reference_type LIKE 'auto_production%')",
@@ -520,9 +523,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|production_formula_status_counts|CREATE TABLE production_formula_status_counts (tenant_id TEXT NOT NULL, "
         "is_deleted TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
         "table|production_movement_day_sums|CREATE TABLE production_movement_day_sums (tenant_id TEXT NOT NULL, "
-        "day INTEGER NOT NULL, warehouse_key TEXT NOT NULL, product_key TEXT NOT NULL, batch_key TEXT NOT NULL, "
+        "day INTEGER NOT NULL, warehouse_key TEXT NOT NULL, product_key TEXT NOT NULL, "
         "direction INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, qty_out REAL NOT NULL "
-        "DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, warehouse_key, product_key, batch_key, direction))",
+        "DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, warehouse_key, product_key, direction))",
+        "table|production_movement_run_sums|CREATE TABLE production_movement_run_sums (tenant_id TEXT NOT NULL, "
+        "day INTEGER NOT NULL, run_key TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, "
+        "qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, run_key)) WITHOUT ROWID",
         "table|production_output_day_sums|CREATE TABLE production_output_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
         "relation_key TEXT NOT NULL, currency_key TEXT NOT NULL, product_key TEXT NOT NULL, unit_factor REAL NOT NULL, "
         "lines INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, qty_damage REAL NOT NULL DEFAULT 0, "
@@ -862,6 +868,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|production_movement_day_sums_delete|stock_movements",
         "trigger|production_movement_day_sums_insert|stock_movements",
         "trigger|production_movement_day_sums_update|stock_movements",
+        "trigger|production_movement_run_sums_delete|stock_movements",
+        "trigger|production_movement_run_sums_insert|stock_movements",
+        "trigger|production_movement_run_sums_update|stock_movements",
         "trigger|production_output_day_sums_auto_line_before_delete|auto_production_output_lines",
         "trigger|production_output_day_sums_auto_line_before_insert|auto_production_output_lines",
         "trigger|production_output_day_sums_auto_line_before_update|auto_production_output_lines",

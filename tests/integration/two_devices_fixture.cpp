@@ -192,6 +192,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("production_output_day_sums"),
         QStringLiteral("production_wastage_day_sums"),
         QStringLiteral("production_movement_day_sums"),
+        QStringLiteral("production_movement_run_sums"),
         QStringLiteral("imei_search_pieces"),
         QStringLiteral("imei_search_runs"),
         QStringLiteral("product_search_pieces"),

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/production_movement_day_sums.h"
+#include "database/production_movement_run_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/production_wastage_day_sums.h"
 #include "database/trigger_kept_table.h"
@@ -972,7 +973,8 @@ QString movementsOfTheRun(const ProductionReportFilter& f)
     return f.runId ? QStringLiteral("INDEXED BY idx_stock_movements_reference ") : QString();
 }
 
-ReportSqlFilter movementConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& m = QStringLiteral("m"))
+ReportSqlFilter movementConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& m = QStringLiteral("m"),
+                                   UserRuns users = UserRuns::touched)
 {
     ReportSqlFilter filter;
     filter.eq(m + QStringLiteral(".tenant_id"), tenantId);
@@ -990,7 +992,7 @@ ReportSqlFilter movementConditions(const QString& tenantId, const ProductionRepo
     else if (f.movementType == QStringLiteral("out"))
         filter.add(m + QStringLiteral(".qty_delta < 0"));
     if (f.userId)
-        filter.add(runsTheUserTouched(m + QStringLiteral(".reference_id")), {SqlValue(*f.userId)});
+        filter.add(runsTheUserTouched(m + QStringLiteral(".reference_id"), users), {SqlValue(*f.userId)});
     return filter;
 }
 
@@ -1009,8 +1011,14 @@ ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QSt
             cost += row[3].toReal();
         }
     };
+    // A user alone: the whole days from the kept sums of the user's runs, one row per run and
+    // day; the parts of a day at either end from the movements. A user on many runs has each run
+    // asked along the user's index, else the one list of the user's runs is made.
+    const bool userAlone = f.userId && !f.runId && !f.warehouseId && !f.batch && !f.productId && !f.materialId
+        && f.movementType != QStringLiteral("in") && f.movementType != QStringLiteral("out");
+    const UserRuns users = userAlone && userOnManyRuns(db, tenantId, f) ? UserRuns::touchedAskedEach : UserRuns::touched;
     const auto direct = [&](const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = movementConditions(tenantId, withoutPeriod(f, part));
+        ReportSqlFilter filter = movementConditions(tenantId, withoutPeriod(f, part), QStringLiteral("m"), users);
         if (part)
             filter.add(QStringLiteral("m.movement_date BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
         add(QStringLiteral("SELECT count(*), total(CASE WHEN m.qty_delta > 0 THEN m.qty_delta ELSE 0 END), "
@@ -1019,10 +1027,26 @@ ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QSt
                 + movementsOfTheRun(f) + filter.where(),
             filter.variables());
     };
+    if (userAlone) {
+        ProductionReportFilter anyUser = f;
+        anyUser.userId = std::nullopt;
+        sumOverPeriod(tenantId, anyUser, direct, [&](ReportSqlFilter filter) {
+            filter.add(runsTheUserTouched(QStringLiteral("k.run_key"), users), {SqlValue(*f.userId)});
+            add(QStringLiteral("SELECT sum(k.lines), total(k.qty_in), total(k.qty_out), total(k.cost) FROM ") + kProductionMovementRunSumsTable
+                    + QStringLiteral(" k ") + filter.where(),
+                filter.variables());
+        });
+        totals.cost = static_cast<double>(cents(cost)) / 100.0;
+        return totals;
+    }
+    // A batch is few movements, read along their batch's index; the sums keep no batch.
+    if (f.batch) {
+        direct(std::nullopt);
+        totals.cost = static_cast<double>(cents(cost)) / 100.0;
+        return totals;
+    }
     sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
         filter.eq(QStringLiteral("k.warehouse_key"), f.warehouseId);
-        if (f.batch)
-            filter.add(QStringLiteral("k.batch_key = 'b' || ?"), {SqlValue(*f.batch)});
         if (f.productId && f.materialId)
             filter.add(QStringLiteral("(k.product_key = ? OR k.product_key = ?)"), {SqlValue(*f.productId), SqlValue(*f.materialId)});
         else
@@ -1042,7 +1066,6 @@ ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QSt
 std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
                                                                const ProductionReportPage& page)
 {
-    const ReportSqlFilter filter = movementConditions(tenantId, f);
     const bool balanced = productionMovementsOfOneItem(f);
     const QString own = QStringLiteral("md ASC, ca ASC, mrow ASC");
     const std::map<QString, QString> sortable{{QStringLiteral("date"), QStringLiteral("md")},
@@ -1055,6 +1078,7 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
                                               {QStringLiteral("totalCost"), QStringLiteral("abs(qty) * uc")},
                                               {QStringLiteral("batchLot"), QStringLiteral("lower(COALESCE(batch, '—'))")}};
     const QString order = pageOrder(page, sortable, own);
+    const ReportSqlFilter filter = movementConditions(tenantId, f, QStringLiteral("m"), pageUserRuns(db, tenantId, f, order == own));
     // A row's balance: what the kept movements up to it in their own order add up to, summed for
     // the page's rows only. The row's date stands for the period's end, so the index range ends
     // at the row (the engine takes one upper bound, and none from a row value with the rowid).
@@ -1064,9 +1088,11 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
     const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + movementsOfTheRun(f) + upTo.where()
             + QStringLiteral(" AND x.movement_date <= pg.md AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
                                      : QStringLiteral("NULL");
-    // One item's movements are read from production's own index of them, not from every sale's and
-    // purchase's movement of the item (without statistics the engine takes either).
+    // One item's or one batch's movements are read from production's own index of them, not from
+    // every sale's and purchase's movement of the item, nor every production movement of the
+    // period (without statistics the engine takes either).
     const QString oneItem = f.runId ? movementsOfTheRun(f)
+        : f.batch                   ? QStringLiteral("INDEXED BY idx_stock_movements_production_batch ")
         : f.productId.has_value() != f.materialId.has_value() ? QStringLiteral("INDEXED BY idx_stock_movements_production_item ")
                                                                : QString();
     // Bound in the statement's order: the balance's filter, the run numbers' tenant, the page's filter, the page.

@@ -2,11 +2,13 @@
 
 #include "database/app_database.h"
 #include "database/production_movement_day_sums.h"
+#include "database/production_movement_run_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/production_wastage_day_sums.h"
 #include "domain/stock/production_units.h"
 
 #include "support/business_file.h"
+#include "support/production_movement_sums.h"
 #include "support/production_rows.h"
 
 #include <gtest/gtest.h>
@@ -960,17 +962,7 @@ TEST_F(ProductionReportQueriesTest, MovementTotalsFromTheKeptDaySumsAreTheRowsOw
         {"run", run},           {"user", user}};
     const auto expectTotalsAreTheRows = [&](const char* change) {
         for (const auto& [name, filter] : filters) {
-            ProductionMovementTotals rows;
-            double cost = 0;
-            for (const ProductionMovementLine& line : loadProductionMovementPage(db(), kTenant, filter, {0, 1000})) {
-                ++rows.lines;
-                rows.in += line.quantity > 0 ? line.quantity : 0;
-                rows.out += line.quantity < 0 ? -line.quantity : 0;
-                cost += std::abs(line.quantity) * line.unitCost;
-            }
-            const ProductionMovementTotals kept = loadProductionMovementTotals(db(), kTenant, filter);
-            EXPECT_EQ(std::tuple(kept.lines, std::llround(kept.in * 1e6), std::llround(kept.out * 1e6), std::llround(kept.cost * 100)),
-                      std::tuple(rows.lines, std::llround(rows.in * 1e6), std::llround(rows.out * 1e6), std::llround(cost * 100)))
+            EXPECT_EQ(movementFigures(loadProductionMovementTotals(db(), kTenant, filter)), movementRowFigures(db(), kTenant, filter))
                 << change << ", " << name;
         }
     };
@@ -985,9 +977,44 @@ TEST_F(ProductionReportQueriesTest, MovementTotalsFromTheKeptDaySumsAreTheRowsOw
         {"a production movement turned into a sale", "UPDATE stock_movements SET reference_type = 'sale' WHERE product_id = 'cake'"},
         {"a movement moved to another tenant", "UPDATE stock_movements SET tenant_id = 't2' WHERE product_id = 'flour' AND "
                                                "warehouse_id = 'w2'"},
+        {"a movement of the run left without it", "UPDATE stock_movements SET reference_id = NULL WHERE product_id = 'bread' AND "
+                                                  "qty_delta = 2"},
         {"a movement removed", "DELETE FROM stock_movements WHERE batch_number = 'B-7' AND qty_delta = -4"},
     };
     afterEachChange(changes, at(3, 2, 23, 45), expectTotalsAreTheRows);
+    expectARecountFindsTheKeptBuckets(QStringLiteral("production_movement_day_sums"), &ensureProductionMovementDaySums);
+    const QStringList keptRunSums = movementRunSumRows(db());
+    EXPECT_EQ(keptRunSums.size(), 3) << "m1, the purchase made production and a9 of the other tenant";
+    ensureProductionMovementRunSums(db(), true);
+    EXPECT_EQ(movementRunSumRows(db()), keptRunSums) << "a recount finds the run sums the triggers kept";
+}
+
+// A file made before kept a bucket per batch; opened, it has the sums made again without one,
+// their figures the movements' own, and a batch's totals are those of its movements.
+TEST_F(ProductionReportQueriesTest, MovementDaySumsOfAnEarlierFileAreMadeAgainWithoutBatches)
+{
+    movement("bread", 4, 25.5, "production", "production", "m1", at(3, 1, 10, 0), QStringLiteral("B-7"));
+    movement("bread", 2, 25.5, "production", "production", "m2", at(3, 1, 11, 0), QStringLiteral("B-8"));
+    movement("flour", -10, 3, "production_consume", "production", "m1", at(3, 1, 9, 0));
+    db().transaction([&] {
+        for (const char* event : {"insert", "delete", "update"})
+            exec(QStringLiteral("DROP TRIGGER production_movement_day_sums_%1").arg(QLatin1String(event)).toUtf8().constData());
+        exec("DROP TABLE production_movement_day_sums");
+        exec("CREATE TABLE production_movement_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, warehouse_key TEXT NOT NULL, "
+             "product_key TEXT NOT NULL, batch_key TEXT NOT NULL, direction INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
+             "qty_in REAL NOT NULL DEFAULT 0, qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, "
+             "day, warehouse_key, product_key, batch_key, direction))");
+    });
+    reopen();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM pragma_table_info('production_movement_day_sums') WHERE name = "
+                                               "'batch_key'"))
+                  .scalar()
+                  .toInt(),
+              0);
+    ProductionReportFilter batch;
+    batch.batch = QStringLiteral("B-8");
+    EXPECT_EQ(movementFigures(loadProductionMovementTotals(db(), kTenant, all())), (MovementFigures{3, 6000000, 10000000, 18300}));
+    EXPECT_EQ(movementFigures(loadProductionMovementTotals(db(), kTenant, batch)), (MovementFigures{1, 2000000, 0, 5100}));
     expectARecountFindsTheKeptBuckets(QStringLiteral("production_movement_day_sums"), &ensureProductionMovementDaySums);
 }
 
