@@ -4,6 +4,7 @@
 #include "auto_production_screen_fixture.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
+#include "support/table_aside.h"
 #include "ui/widgets/bar_chart_widget.h"
 
 #include <QApplication>
@@ -135,7 +136,7 @@ TEST_F(AutoProductionScreenTest, ARunsRowOpensItsDetailAndVoucherAndSaysWhenItsL
     EXPECT_TRUE(requests.front().build(a4PageFormat(), QStringLiteral("fa")).startsWith("%PDF"));
     detail->close();
 
-    db().customStatement(QStringLiteral("ALTER TABLE auto_production_raw_lines RENAME TO auto_production_raw_lines_away"));
+    renameTableAside(db(), QStringLiteral("auto_production_raw_lines"), QStringLiteral("auto_production_raw_lines_away"));
     const int notes = int(m_host->queue().notes().size());
     auto* print = screen->findChild<QToolButton*>(QStringLiteral("autoProductionPrint"));
     ASSERT_NE(print, nullptr);
@@ -143,7 +144,7 @@ TEST_F(AutoProductionScreenTest, ARunsRowOpensItsDetailAndVoucherAndSaysWhenItsL
     ASSERT_TRUE(processEventsUntil([&] { return int(m_host->queue().notes().size()) > notes; }));
     EXPECT_EQ(m_host->queue().notes().last().title, QStringLiteral("Could not load the production data"));
     EXPECT_EQ(requests.size(), 1u);
-    db().customStatement(QStringLiteral("ALTER TABLE auto_production_raw_lines_away RENAME TO auto_production_raw_lines"));
+    renameTableAside(db(), QStringLiteral("auto_production_raw_lines_away"), QStringLiteral("auto_production_raw_lines"));
 }
 
 // The cards and the chart follow the register's filter over all its runs, and a newer filter's

@@ -6,6 +6,7 @@
 #include "features/production/formula_product_typeahead.h"
 #include "features/production/formula_screen.h"
 #include "session/permission_state.h"
+#include "support/table_aside.h"
 #include "support/wait.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/unsaved_input.h"
@@ -196,11 +197,11 @@ TEST_F(FormulaScreenTest, AnOpenedFormulaIsReadOffTheInterfaceThreadAndTypedInpu
     const QStringList hidden{QStringLiteral("production_relation_raw_items"), QStringLiteral("production_relation_output_items"),
                              QStringLiteral("units"), QStringLiteral("products")};
     for (const QString& table : hidden)
-        db().customStatement(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%1_away\"").arg(table));
+        renameTableAside(db(), table, table + QStringLiteral("_away"));
     screen.openEdit(formula);
     const bool openedAtOnce = screen.editor().formShown();
     for (const QString& table : hidden)
-        db().customStatement(QStringLiteral("ALTER TABLE \"%1_away\" RENAME TO \"%1\"").arg(table));
+        renameTableAside(db(), table + QStringLiteral("_away"), table);
     EXPECT_FALSE(openedAtOnce) << "nothing is read while the click is handled";
     ASSERT_TRUE(processEventsUntil([&] { return screen.editor().formShown(); }));
     settle();

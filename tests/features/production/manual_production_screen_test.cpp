@@ -12,6 +12,7 @@
 #include "features/production/production_hub_screen.h"
 #include "print/pdf_fonts.h"
 #include "session/permission_state.h"
+#include "support/table_aside.h"
 #include "support/wait.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -123,10 +124,10 @@ protected:
     void withTablesAway(const QStringList& tables, const std::function<void()>& action)
     {
         for (const QString& table : tables)
-            db().customStatement(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%1_away\"").arg(table));
+            renameTableAside(db(), table, table + QStringLiteral("_away"));
         action();
         for (const QString& table : tables)
-            db().customStatement(QStringLiteral("ALTER TABLE \"%1_away\" RENAME TO \"%1\"").arg(table));
+            renameTableAside(db(), table + QStringLiteral("_away"), table);
     }
     static void typeInto(QLineEdit* field, const QString& text)
     {
@@ -246,7 +247,7 @@ TEST_F(ProductionScreenTest, RowsShowTheirButtonsByRightAndTheirDifferenceInRedB
 
 TEST_F(ProductionScreenTest, AFailedFirstLoadSaysWhyAndARetryLoads)
 {
-    db().customStatement(QStringLiteral("ALTER TABLE units RENAME TO units_away"));
+    renameTableAside(db(), QStringLiteral("units"), QStringLiteral("units_away"));
     auto screen = open();
     ASSERT_TRUE(processEventsUntil([&] { return !screen->state().loadError().isEmpty(); }));
     pump();
@@ -254,7 +255,7 @@ TEST_F(ProductionScreenTest, AFailedFirstLoadSaysWhyAndARetryLoads)
     EXPECT_EQ(visible<QLabel>(screen.get(), QStringLiteral("manualProductionLoadError")).size(), 1);
     const auto retry = visible<QPushButton>(screen.get(), QStringLiteral("manualProductionRetry"));
     ASSERT_EQ(retry.size(), 1);
-    db().customStatement(QStringLiteral("ALTER TABLE units_away RENAME TO units"));
+    renameTableAside(db(), QStringLiteral("units_away"), QStringLiteral("units"));
     QTest::mouseClick(retry.front(), Qt::LeftButton);
     waitForRows(*screen, 0);
     EXPECT_FALSE(screen->state().loading());
@@ -291,13 +292,13 @@ TEST_F(ProductionScreenTest, TheDetailAndTheVoucherReadTheRunsLinesAndAFailedRea
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     detail->close();
 
-    db().customStatement(QStringLiteral("ALTER TABLE production_raw_lines RENAME TO raw_away"));
+    renameTableAside(db(), QStringLiteral("production_raw_lines"), QStringLiteral("raw_away"));
     const int notes = int(m_host->queue().notes().size());
     screen->printEntry(entry);
     ASSERT_TRUE(processEventsUntil([&] { return int(m_host->queue().notes().size()) > notes; }));
     EXPECT_EQ(lastNote(), kv::t(QStringLiteral("productionLoadFailed")));
     EXPECT_EQ(m_prints.size(), 1);
-    db().customStatement(QStringLiteral("ALTER TABLE raw_away RENAME TO production_raw_lines"));
+    renameTableAside(db(), QStringLiteral("raw_away"), QStringLiteral("production_raw_lines"));
 }
 
 TEST_F(ProductionScreenTest, ADeletionIsAskedForAndARefusalSpeaksTheUsersLanguage)

@@ -3,6 +3,7 @@
 // purchase a route names.
 #include "base/localization/translate.h"
 #include "purchases_list_fixture.h"
+#include "support/table_aside.h"
 
 #include <gtest/gtest.h>
 
@@ -220,9 +221,9 @@ TEST_F(PurchasesBookTest, TheLastRequestedFiltersWinAndAFailedReadKeepsTheList)
 
     // A read that fails leaves the rows and says why.
     holdReads = false;
-    db().customStatement(QStringLiteral("ALTER TABLE purchase_invoices RENAME TO purchase_invoices_away"));
+    renameTableAside(db(), QStringLiteral("purchase_invoices"), QStringLiteral("purchase_invoices_away"));
     s->setStatus(std::nullopt);
-    db().customStatement(QStringLiteral("ALTER TABLE purchase_invoices_away RENAME TO purchase_invoices"));
+    renameTableAside(db(), QStringLiteral("purchase_invoices_away"), QStringLiteral("purchase_invoices"));
     EXPECT_EQ(numbers(*s), QStringList{QStringLiteral("PUR-200")});
     EXPECT_FALSE(s->state().loading());
     ASSERT_NE(lastNote(), nullptr);

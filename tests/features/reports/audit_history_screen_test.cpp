@@ -8,6 +8,7 @@
 #include "session/report_currency.h"
 #include "support/business_file.h"
 #include "support/pending_report_jobs.h"
+#include "support/table_aside.h"
 #include "ui/widgets/report_table.h"
 #include "ui/widgets/report_text_filter.h"
 
@@ -91,12 +92,12 @@ TEST_F(AuditHistoryScreenTest, EitherTabThatCannotReadShowsWhyWithARetry)
                                                              {QStringLiteral("loginActivity"), "login_activities"}};
     for (const auto& [tab, table] : cases) {
         SCOPED_TRACE(tab.toStdString());
-        db().customStatement(QStringLiteral("ALTER TABLE %1 RENAME TO kept_aside").arg(QString::fromLatin1(table)));
+        renameTableAside(db(), QString::fromLatin1(table), QStringLiteral("kept_aside"));
         auto screen = open(tab);
         const int index = tabOf(*screen, tab);
         ASSERT_EQ(screen->shownBody(index), QStringLiteral("error"));
         EXPECT_TRUE(screen->errorText(index).contains(QString::fromLatin1(table))) << qPrintable(screen->errorText(index));
-        db().customStatement(QStringLiteral("ALTER TABLE kept_aside RENAME TO %1").arg(QString::fromLatin1(table)));
+        renameTableAside(db(), QStringLiteral("kept_aside"), QString::fromLatin1(table));
         screen->retryButton(index)->click();
         deliver();
         EXPECT_EQ(screen->shownBody(index), QStringLiteral("table"));

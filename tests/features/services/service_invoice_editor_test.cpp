@@ -2,6 +2,7 @@
 // what it refuses, the rates in the invoice currency, an edit, and the form after a save.
 #include "features/services/service_invoice_create_state.h"
 #include "service_invoices_fixture.h"
+#include "support/table_aside.h"
 
 #include <functional>
 #include <memory>
@@ -209,13 +210,13 @@ TEST_F(ServiceInvoiceEditorTest, ACustomerBringsTheCurrencyOfTheirOnlyBalance)
     // A suggestion that cannot be read leaves the currency as it was, with nothing told.
     state->_applyCurrency(eur);
     events.clear();
-    db().customStatement(QStringLiteral("ALTER TABLE currency_running_balances RENAME TO currency_running_balances_gone"));
-    db().customStatement(QStringLiteral("ALTER TABLE currency_ledger_entries RENAME TO currency_ledger_entries_gone"));
+    renameTableAside(db(), QStringLiteral("currency_running_balances"), QStringLiteral("currency_running_balances_gone"));
+    renameTableAside(db(), QStringLiteral("currency_ledger_entries"), QStringLiteral("currency_ledger_entries_gone"));
     state->chooseCustomer(sara);
     EXPECT_EQ(state->currencyId, std::optional<QString>(eur));
     EXPECT_TRUE(events.isEmpty()) << events.join(u'|').toStdString();
-    db().customStatement(QStringLiteral("ALTER TABLE currency_ledger_entries_gone RENAME TO currency_ledger_entries"));
-    db().customStatement(QStringLiteral("ALTER TABLE currency_running_balances_gone RENAME TO currency_running_balances"));
+    renameTableAside(db(), QStringLiteral("currency_ledger_entries_gone"), QStringLiteral("currency_ledger_entries"));
+    renameTableAside(db(), QStringLiteral("currency_running_balances_gone"), QStringLiteral("currency_running_balances"));
 }
 
 TEST_F(ServiceInvoiceEditorTest, AnEditRestoresItsLinesAndKeepsAServiceThatLeftTheCatalogue)

@@ -9,6 +9,7 @@
 #include "features/services/services_hub_screen.h"
 #include "features/services/services_screen.h"
 #include "session/permission_state.h"
+#include "support/table_aside.h"
 #include "support/wait.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/depot_form.h"
@@ -251,12 +252,12 @@ TEST_F(ServicesScreenTest, ANarrowTabShowsCardsAndASearchFindsAnyCase)
 TEST_F(ServicesScreenTest, AFailedReadShowsItsText)
 {
     plant(QStringLiteral("Delivery"));
-    db().customStatement(QStringLiteral("ALTER TABLE services RENAME TO services_gone"));
+    renameTableAside(db(), QStringLiteral("services"), QStringLiteral("services_gone"));
     auto tab = open<AllServicesTab>();
     const bool shown = processEventsUntil([&] { return !visible<QLabel>(tab.get(), QStringLiteral("servicesLoadError")).isEmpty(); }, 3000);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(visible<QLabel>(tab.get(), QStringLiteral("servicesLoadError")).front()->text().contains(QStringLiteral("services")));
-    db().customStatement(QStringLiteral("ALTER TABLE services_gone RENAME TO services"));
+    renameTableAside(db(), QStringLiteral("services_gone"), QStringLiteral("services"));
 }
 
 TEST_F(ServicesScreenTest, TheRightsDecideTheTabsAndTheRowButtons)
