@@ -557,30 +557,66 @@ SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 of
     return start;
 }
 
-std::vector<SalesLineReportRow> loadSalesOffLineGoods(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                      const QString& walkInLabel)
-{
-    if (noProductChosen(db, values))
-        return {};
+namespace {
+
+// The goods on no line of their invoice, a row per return and product (invoice_id, product_id,
+// quantity, amount and cost), with the conditions it is read under.
+struct OffLineGoodsRead {
     ReportSqlFilter filter;
+    QString perReturn;
+};
+OffLineGoodsRead offLineGoodsRead(const QString& tenantId, const SalesReportFilter& values)
+{
+    OffLineGoodsRead read;
+    ReportSqlFilter& filter = read.filter;
     lineConditions(filter, tenantId, values, QStringLiteral("ri.product_id"));
     filter.add(QStringLiteral("r.tenant_id = ?"), {SqlValue(tenantId)});
     filter.add(QStringLiteral("r.status != 'cancelled'"));
     filter.add(QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoice_items i WHERE i.invoice_id = s.id AND i.product_id = ri.product_id)"));
     // Each return's goods of a product first, so that its movements' cost is taken once; the
     // returns lead, being far fewer than the invoices of a period.
-    const QString perReturn =
+    read.perReturn =
         QStringLiteral("SELECT s.id AS invoice_id, ri.product_id AS product_id, total(CASE WHEN ri.item_type = 'exchange' THEN 1 ELSE -1 END "
                        "* ri.quantity * coalesce(nullif(ri.unit_factor, 0), 1)) AS quantity, -total(%1) AS amount, %2 AS cost "
                        "FROM sales_returns r CROSS JOIN sales_invoices s ON s.id = r.original_invoice_id CROSS JOIN sales_return_items ri "
                        "ON ri.return_id = r.id JOIN products p ON p.id = ri.product_id ")
             .arg(salesReturnLineAmountSql(QStringLiteral("ri"), QStringLiteral("r")),
-                 salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("ri.product_id")))
+                 // Along the return's own movements, not every movement of the product.
+                 salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("ri.product_id"),
+                                            QStringLiteral("INDEXED BY idx_stock_movements_reference")))
         + filter.where() + QStringLiteral(" GROUP BY r.id, ri.product_id");
+    return read;
+}
+
+// Their count, amount and cost, without the names a row shows.
+LineSums offLineGoodsSums(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    const OffLineGoodsRead read = offLineGoodsRead(tenantId, values);
+    LineSums sums;
+    sums.add(db.customSelect(QStringLiteral("SELECT count(*), total(amount), 0, total(cost) FROM (SELECT total(x.amount) AS amount, "
+                                            "total(x.cost) AS cost FROM (")
+                                 + read.perReturn + QStringLiteral(") x GROUP BY x.invoice_id, x.product_id)"),
+                             read.filter.variables())
+                 .rows.front());
+    return sums;
+}
+
+} // namespace
+
+std::vector<SalesLineReportRow> loadSalesOffLineGoods(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                      const QString& walkInLabel)
+{
+    if (noProductChosen(db, values))
+        return {};
+    const OffLineGoodsRead read = offLineGoodsRead(tenantId, values);
+    const ReportSqlFilter& filter = read.filter;
+    const QString& perReturn = read.perReturn;
+
     const SqlResult found = db.customSelect(
         QStringLiteral("SELECT s.invoice_number, s.invoice_date, s.id, COALESCE(a.name, ?), p.name_en, COALESCE(c.name_en, '—'), x.product_id, "
                        "total(x.quantity), COALESCE(un.name_en, ''), total(x.amount), total(x.cost), "
-                       "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM sales_returns r JOIN stock_movements m ON m.reference_id = r.id "
+                       "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM sales_returns r CROSS JOIN stock_movements m INDEXED BY "
+                       "idx_stock_movements_reference ON m.reference_id = r.id "
                        "AND m.reference_type = 'sales_return' AND m.product_id = x.product_id WHERE r.original_invoice_id = s.id "
                        "AND r.status != 'cancelled' AND m.batch_number IS NOT NULL) FROM (")
             + perReturn
@@ -650,11 +686,10 @@ SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, co
     totals.lines = static_cast<qint64>(std::llround(sums.lines));
     totals.net = sums.net - sums.returned;
     totals.profit = totals.net - sums.cost;
-    for (const SalesLineReportRow& goods : loadSalesOffLineGoods(db, tenantId, values, QString())) {
-        ++totals.lines;
-        totals.net += goods.netSales;
-        totals.profit += goods.profit;
-    }
+    const LineSums goods = offLineGoodsSums(db, tenantId, values);
+    totals.lines += static_cast<qint64>(std::llround(goods.lines));
+    totals.net += goods.net;
+    totals.profit += goods.net - goods.cost;
     return totals;
 }
 
