@@ -430,12 +430,13 @@ void dropSalesLineKeptTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, figuresDefinition());
 }
 
-QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn)
+QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn, const QString& indexedBy)
 {
     const QString product = productColumn.isEmpty() ? QString() : QStringLiteral(" AND m.product_id = ") + productColumn;
-    return QStringLiteral("(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = %1.id AND "
+    const QString index = indexedBy.isEmpty() ? QString() : QStringLiteral(" ") + indexedBy;
+    return QStringLiteral("(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m%4 WHERE m.reference_id = %1.id AND "
                           "m.reference_type = 'sales_return' AND m.tenant_id = %1.tenant_id AND m.movement_type IN %2%3)")
-        .arg(returnAlias, kCostTypes, product);
+        .arg(returnAlias, kCostTypes, product, index);
 }
 
 QString salesReturnAmountSql(const QString& returnAlias)

@@ -33,7 +33,8 @@ inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_f
 // currency: less what it took back, plus what its exchange lines took out; of one product when
 // productColumn is given. The reports that take a return's amount off a sale take this off its
 // cost, so a returned line neither keeps its profit nor shows the whole cost as a loss.
-QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn = QString());
+// indexedBy, when given, names the movements' index to read them by (an "INDEXED BY" clause).
+QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn = QString(), const QString& indexedBy = QString());
 
 // What a sales return (the row named by returnAlias) takes off the sales, in the base currency,
 // before tax as the revenue account takes it: the goods it took back less those it handed out in

@@ -5,13 +5,12 @@
 // /tmp/shots-manual-production) in the language given second (en, ps, fa).
 #include "base/localization/translate.h"
 #include "database/app_database.h"
-#include "database/interface_database.h"
 #include "domain/trade/purchase_service.h"
 #include "features/production/manual_production_form.h"
 #include "features/production/manual_production_screen.h"
 #include "platform/business_files/active_account.h"
 #include "print/pdf_fonts.h"
-#include "support/bakery_stock.h"
+#include "support/bakery_program.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -56,13 +55,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     const char* failed = nullptr;
-    auto opened = openSignedInProgram(language, failed, [&](AccountManager& maker) {
-        maker.loadAccounts();
-        const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
-        const QString tenant = QStringLiteral("tenant-1");
-        stockTheBakery(*db, tenant,
-                       {{"flour", "Wheat flour", "raw_material"}, {"sugar", "Sugar", "raw_material"}, {"bread", "Naan bread", "finished_goods"}});
-    });
+    auto opened = openBakeryProgram(
+        language, failed, {{"flour", "Wheat flour", "raw_material"}, {"sugar", "Sugar", "raw_material"}, {"bread", "Naan bread", "finished_goods"}});
     if (!opened)
         return screenshotsStopped("manual production", failed);
     QWidget* window = opened->window;

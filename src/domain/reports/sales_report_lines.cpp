@@ -119,6 +119,23 @@ bool noProductChosen(AppDatabase& db, const SalesReportFilter& values)
         == 0;
 }
 
+// A row's invoice, customer, product, category, quantity and unit, the first nine columns
+// both the lines and the goods on none of them are read with.
+SalesLineReportRow salesLineHeadOf(const std::vector<SqlValue>& values)
+{
+    SalesLineReportRow row;
+    row.invoiceNumber = values[0].toText();
+    row.date = QDateTime::fromSecsSinceEpoch(values[1].toInt());
+    row.invoiceId = values[2].toText();
+    row.customerName = values[3].toText();
+    row.productName = values[4].toText();
+    row.category = values[5].toText();
+    row.productId = values[6].toText();
+    row.quantity = values[7].toReal();
+    row.unit = values[8].toText();
+    return row;
+}
+
 QString pairKey(const QString& invoice, const QString& product)
 {
     return invoice + QLatin1Char('|') + product;
@@ -457,6 +474,39 @@ QList<SqlValue> walkedByCustomer(AppDatabase& db, const QString& tenantId, const
         });
 }
 
+// Whether row a comes before b in the order: ties by the invoice id, then the product, in the
+// same direction; the report's own order is the newest invoice first.
+bool offLineGoodsBefore(const SalesLineReportRow& a, const SalesLineReportRow& b, SalesLineSort sort, bool ascending)
+{
+    const auto keyA = std::make_pair(a.invoiceId.toUtf8(), a.productId.toUtf8());
+    const auto keyB = std::make_pair(b.invoiceId.toUtf8(), b.productId.toUtf8());
+    const auto by = [&](const auto& x, const auto& y) {
+        if (x != y)
+            return ascending ? x < y : y < x;
+        return ascending ? keyA < keyB : keyB < keyA;
+    };
+    const auto text = [](const QString& value) { return value.toUtf8(); };
+    switch (sort) {
+    case SalesLineSort::Newest:
+        if (a.date != b.date)
+            return b.date < a.date;
+        return keyA < keyB;
+    case SalesLineSort::Number: return by(text(a.invoiceNumber), text(b.invoiceNumber));
+    case SalesLineSort::Date: return by(a.date, b.date);
+    case SalesLineSort::Customer: return by(text(a.customerName), text(b.customerName));
+    case SalesLineSort::Product: return by(text(a.productName), text(b.productName));
+    case SalesLineSort::Category: return by(text(a.category), text(b.category));
+    case SalesLineSort::Batches: return by(text(a.batches.value_or(QString())), text(b.batches.value_or(QString())));
+    case SalesLineSort::Quantity: return by(a.quantity, b.quantity);
+    case SalesLineSort::Price: return by(a.price, b.price);
+    case SalesLineSort::Discount: return by(a.discount, b.discount);
+    case SalesLineSort::Returned: return by(a.returned, b.returned);
+    case SalesLineSort::Net: return by(a.netSales, b.netSales);
+    case SalesLineSort::Profit: return by(a.profit, b.profit);
+    }
+    return false;
+}
+
 } // namespace
 
 SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 offset, bool newestFirst,
@@ -507,10 +557,101 @@ SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 of
     return start;
 }
 
-SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+namespace {
+
+// The goods on no line of their invoice, a row per return and product (invoice_id, product_id,
+// quantity, amount and cost), with the conditions it is read under.
+struct OffLineGoodsRead {
+    ReportSqlFilter filter;
+    QString perReturn;
+};
+OffLineGoodsRead offLineGoodsRead(const QString& tenantId, const SalesReportFilter& values)
+{
+    OffLineGoodsRead read;
+    ReportSqlFilter& filter = read.filter;
+    lineConditions(filter, tenantId, values, QStringLiteral("ri.product_id"));
+    filter.add(QStringLiteral("r.tenant_id = ?"), {SqlValue(tenantId)});
+    filter.add(QStringLiteral("r.status != 'cancelled'"));
+    filter.add(QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoice_items i WHERE i.invoice_id = s.id AND i.product_id = ri.product_id)"));
+    // Each return's goods of a product first, so that its movements' cost is taken once; the
+    // returns lead, being far fewer than the invoices of a period.
+    read.perReturn =
+        QStringLiteral("SELECT s.id AS invoice_id, ri.product_id AS product_id, total(CASE WHEN ri.item_type = 'exchange' THEN 1 ELSE -1 END "
+                       "* ri.quantity * coalesce(nullif(ri.unit_factor, 0), 1)) AS quantity, -total(%1) AS amount, %2 AS cost "
+                       "FROM sales_returns r CROSS JOIN sales_invoices s ON s.id = r.original_invoice_id CROSS JOIN sales_return_items ri "
+                       "ON ri.return_id = r.id JOIN products p ON p.id = ri.product_id ")
+            .arg(salesReturnLineAmountSql(QStringLiteral("ri"), QStringLiteral("r")),
+                 // Along the return's own movements, not every movement of the product.
+                 salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("ri.product_id"),
+                                            QStringLiteral("INDEXED BY idx_stock_movements_reference")))
+        + filter.where() + QStringLiteral(" GROUP BY r.id, ri.product_id");
+    return read;
+}
+
+// Their count, amount and cost, without the names a row shows.
+LineSums offLineGoodsSums(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    const OffLineGoodsRead read = offLineGoodsRead(tenantId, values);
+    LineSums sums;
+    sums.add(db.customSelect(QStringLiteral("SELECT count(*), total(amount), 0, total(cost) FROM (SELECT total(x.amount) AS amount, "
+                                            "total(x.cost) AS cost FROM (")
+                                 + read.perReturn + QStringLiteral(") x GROUP BY x.invoice_id, x.product_id)"),
+                             read.filter.variables())
+                 .rows.front());
+    return sums;
+}
+
+} // namespace
+
+std::vector<SalesLineReportRow> loadSalesOffLineGoods(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                      const QString& walkInLabel)
 {
     if (noProductChosen(db, values))
         return {};
+    const OffLineGoodsRead read = offLineGoodsRead(tenantId, values);
+    const ReportSqlFilter& filter = read.filter;
+    const QString& perReturn = read.perReturn;
+
+    const SqlResult found = db.customSelect(
+        QStringLiteral("SELECT s.invoice_number, s.invoice_date, s.id, COALESCE(a.name, ?), p.name_en, COALESCE(c.name_en, '—'), x.product_id, "
+                       "total(x.quantity), COALESCE(un.name_en, ''), total(x.amount), total(x.cost), "
+                       "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM sales_returns r CROSS JOIN stock_movements m INDEXED BY "
+                       "idx_stock_movements_reference ON m.reference_id = r.id "
+                       "AND m.reference_type = 'sales_return' AND m.product_id = x.product_id WHERE r.original_invoice_id = s.id "
+                       "AND r.status != 'cancelled' AND m.batch_number IS NOT NULL) FROM (")
+            + perReturn
+            + QStringLiteral(") x JOIN sales_invoices s ON s.id = x.invoice_id JOIN products p ON p.id = x.product_id LEFT JOIN categories c ON "
+                             "c.id = p.category_id LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN units un ON un.id = p.unit_id "
+                             "GROUP BY x.invoice_id, x.product_id ORDER BY s.invoice_date DESC, s.id, x.product_id"),
+        [&] {
+            SqlArgs args{SqlValue(walkInLabel)};
+            args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+            return args;
+        }());
+    std::vector<SalesLineReportRow> rows;
+    rows.reserve(found.rows.size());
+    for (const auto& values : found.rows) {
+        SalesLineReportRow row = salesLineHeadOf(values);
+        row.netSales = values[9].toReal();
+        row.price = std::abs(row.quantity) > 1e-9 ? row.netSales / row.quantity : 0.0;
+        row.cost = values[10].toReal();
+        row.profit = row.netSales - row.cost;
+        if (!values[11].isNull() && !values[11].toText().isEmpty())
+            row.batches = values[11].toText();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+namespace {
+
+// A page of the invoices' own lines alone.
+std::vector<SalesLineReportRow> invoiceLinePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                const QString& walkInLabel, const SalesLinePageRequest& request);
+
+// The kept figures of the invoices' own lines.
+LineSums invoiceLineSums(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
     LineSums sums;
     if (namedCustomer(values)) {
         // One customer's invoices are found by their own index; the kept days know no customer.
@@ -531,10 +672,24 @@ SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, co
         for (const auto& [first, last] : parts.seconds)
             addSpanPairs(db, tenantId, values, first, last, sums);
     }
+    return sums;
+}
+
+} // namespace
+
+SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    if (noProductChosen(db, values))
+        return {};
+    const LineSums sums = invoiceLineSums(db, tenantId, values);
     SalesLineTotals totals;
     totals.lines = static_cast<qint64>(std::llround(sums.lines));
     totals.net = sums.net - sums.returned;
     totals.profit = totals.net - sums.cost;
+    const LineSums goods = offLineGoodsSums(db, tenantId, values);
+    totals.lines += static_cast<qint64>(std::llround(goods.lines));
+    totals.net += goods.net;
+    totals.profit += goods.net - goods.cost;
     return totals;
 }
 
@@ -543,6 +698,29 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
 {
     if (noProductChosen(db, values))
         return {};
+    std::vector<SalesLineReportRow> rows = invoiceLinePage(db, tenantId, values, walkInLabel, request);
+    if (qint64(rows.size()) >= request.limit)
+        return rows;
+    // The page reaches past the invoices' lines: the goods on none of them follow.
+    std::vector<SalesLineReportRow> goods = loadSalesOffLineGoods(db, tenantId, values, walkInLabel);
+    if (goods.empty())
+        return rows;
+    const qint64 invoiceLines =
+        rows.empty() ? std::llround(invoiceLineSums(db, tenantId, values).lines) : qint64(request.offset) + qint64(rows.size());
+    std::stable_sort(goods.begin(), goods.end(), [&request](const SalesLineReportRow& a, const SalesLineReportRow& b) {
+        return offLineGoodsBefore(a, b, request.sort, request.ascending);
+    });
+    const qint64 first = std::max<qint64>(0, qint64(request.offset) - invoiceLines);
+    for (qint64 k = first; k < qint64(goods.size()) && qint64(rows.size()) < request.limit; ++k)
+        rows.push_back(std::move(goods[std::size_t(k)]));
+    return rows;
+}
+
+namespace {
+
+std::vector<SalesLineReportRow> invoiceLinePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                const QString& walkInLabel, const SalesLinePageRequest& request)
+{
     ReportSqlFilter filter;
     lineConditions(filter, tenantId, values, QStringLiteral("i.product_id"));
     // The walks read the lines of the invoices they have found.
@@ -741,6 +919,8 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     return rows;
 }
 
+} // namespace
+
 QString salesLineColumns()
 {
     return QStringLiteral("SELECT s.invoice_number, s.invoice_date, s.id, COALESCE(a.name, ?), i.name_en, COALESCE(c.name_en, '—'), "
@@ -754,16 +934,7 @@ QString salesLineColumns()
 
 SalesLineReportRow salesLineRowOf(const std::vector<SqlValue>& values)
 {
-    SalesLineReportRow row;
-    row.invoiceNumber = values[0].toText();
-    row.date = QDateTime::fromSecsSinceEpoch(values[1].toInt());
-    row.invoiceId = values[2].toText();
-    row.customerName = values[3].toText();
-    row.productName = values[4].toText();
-    row.category = values[5].toText();
-    row.productId = values[6].toText();
-    row.quantity = values[7].toReal();
-    row.unit = values[8].toText();
+    SalesLineReportRow row = salesLineHeadOf(values);
     const double rate = values[12].toReal();
     row.price = values[9].toReal() * rate;
     row.discount = values[10].toReal() * rate;

@@ -21,6 +21,14 @@ struct SalesLineTotals {
 // parts of a day at either end and a chosen customer's lines from the per-invoice figures.
 SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 
+// The goods returns moved of a product on no line of their invoice (handed out in an exchange,
+// or such goods brought back later), one row per invoice and product with the invoice's
+// number, date and customer: what went out less what came back, its amount before tax as the
+// revenue takes it and its stock's cost, no discount and nothing returned. They follow the
+// invoices' lines in every order of the tab, in that order among themselves.
+std::vector<SalesLineReportRow> loadSalesOffLineGoods(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                      const QString& walkInLabel);
+
 // The orders the tab can be read in, one per column (lines without batches as the empty text);
 // ties by the invoice id and the line's place on it, in the same direction.
 enum class SalesLineSort { Newest, Number, Date, Customer, Product, Category, Batches, Quantity, Price, Discount, Returned, Net, Profit };

@@ -1089,7 +1089,7 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
             + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, i.rowid"),
         boundFirst(SqlValue(walkInLabel), filter));
     if (lines.rows.empty())
-        return {};
+        return loadSalesOffLineGoods(db, tenantId, values, walkInLabel);
 
     // Each product of an invoice: its lines, whose base quantities share its returns and cost.
     const auto keyOf = [](const QString& invoice, const QString& product) { return invoice + QLatin1Char('|') + product; };
@@ -1145,6 +1145,8 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
         }
         shareSalesLineFigures(shared, weights, returned.value(it.key()), cost.value(it.key()));
     }
+    for (SalesLineReportRow& goods : loadSalesOffLineGoods(db, tenantId, values, walkInLabel))
+        rows.push_back(std::move(goods));
     return rows;
 }
 

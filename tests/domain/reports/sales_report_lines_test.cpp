@@ -113,6 +113,24 @@ protected:
                                            "VALUES (?, ?, ?, 'x', 1, ?)"),
                             {back + QStringLiteral("-%1").arg(k), back, pick(4) == 0 ? QStringLiteral("p%1").arg(pick(8)) : sold[pick(int(sold.size()))],
                              (1 + pick(120)) / 4.0});
+                    // Now and then goods handed out in exchange, often of a product on no line
+                    // of the invoice, with the stock that left for them; drawn apart, so that
+                    // the rest of the book stays as it was.
+                    std::mt19937_64 side(0x5eedULL + quint64(i));
+                    const auto draw = [&side](int n) { return static_cast<int>(side() % static_cast<quint64>(n)); };
+                    if (draw(3) == 0) {
+                        const QString product = QStringLiteral("p%1").arg(draw(8));
+                        const double quantity = double(1 + draw(3));
+                        run(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity, unit_factor, "
+                                           "line_total, tax_amount, item_type) VALUES (?, ?, ?, 'x', ?, ?, ?, ?, 'exchange')"),
+                            {back + QStringLiteral("-x"), back, product, quantity, draw(3) == 0 ? 12.0 : 1.0, (1 + draw(200)) / 4.0,
+                             draw(2) * 1.5});
+                        run(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
+                                           "movement_type, reference_type, reference_id, batch_number, movement_date) VALUES (?, ?, ?, "
+                                           "'w0', ?, ?, 'sales_return', 'sales_return', ?, ?, ?)"),
+                            {back + QStringLiteral("-mx"), tenant, product, -quantity, (1 + draw(100)) / 4.0, back,
+                             draw(2) == 0 ? SqlValue(QStringLiteral("B%1").arg(draw(3))) : SqlValue(), date + qint64(draw(5) * 86400)});
+                    }
                 }
             }
         });
@@ -181,14 +199,19 @@ protected:
     std::size_t expectPagesEqualTheList(const SalesReportFilter& filter, SalesLineSort sort, const KeyOf& key, bool ascending, int limit)
     {
         const std::vector<SalesLineReportRow> list = loadSalesLineReport(db(), kTenant, filter, kWalkIn);
-        // The line's place on its invoice, as the list gives its lines in their order.
+        // The line's place on its invoice, as the list gives its lines in their order; the goods
+        // on no line of their invoice close the list, ordered among themselves by their product.
         std::vector<std::size_t> order(list.size()), place(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             order[i] = i;
             place[i] = i > 0 && list[i - 1].invoiceId == list[i].invoiceId ? place[i - 1] + 1 : 0;
         }
+        const std::size_t offLine = loadSalesOffLineGoods(db(), kTenant, filter, kWalkIn).size();
+        EXPECT_LE(offLine, list.size());
         if (key)
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            for (const auto& [first, last] : {std::pair{order.begin(), order.end() - std::ptrdiff_t(offLine)},
+                                              std::pair{order.end() - std::ptrdiff_t(offLine), order.end()}})
+            std::stable_sort(first, last, [&](std::size_t a, std::size_t b) {
                 const Key ka = key(list[a]), kb = key(list[b]);
                 if (ka != kb)
                     return ascending ? ka < kb : kb < ka;

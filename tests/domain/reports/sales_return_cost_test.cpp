@@ -51,6 +51,14 @@ protected:
         db().customStatement(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = 'u-seller' WHERE id = ?"), {soldId});
     }
 
+    // One p1 of 100 back for one p3 of 60 that cost 20, a product on no line of the sale.
+    void exchangeForAThirdProduct(const QDateTime& when)
+    {
+        addProduct(QStringLiteral("p3"), 20.0, 60.0);
+        receive(QStringLiteral("p3"), QStringLiteral("w1"), 5, 20, 1);
+        returns().createSaleReturn(soldId, when, {returnCostLine("p1", 1, 100)}, {returnCostLine("p3", 1, 60)}, QStringLiteral("credit_note"));
+    }
+
     QString lastReturnId()
     {
         return db().salesReturns().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().id;
@@ -249,6 +257,21 @@ TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatements
              returns().cancelReturn(lastReturnId());
          },
          500, 220},
+        // p3 (cost 20) is on no line of the invoice: its goods have a row of their own.
+        {"one p1 back for a p3 never sold", [&] { exchangeForAThirdProduct(later); }, 460, 200},
+        {"that exchange cancelled",
+         [&] {
+             exchangeForAThirdProduct(later);
+             returns().cancelReturn(lastReturnId());
+         },
+         500, 220},
+        {"two exchanges hand out three p3 for two p1",
+         [&] {
+             exchangeForAThirdProduct(later);
+             returns().createSaleReturn(soldId, later.addDays(1), {returnCostLine("p1", 1, 100)}, {returnCostLine("p3", 2, 60)},
+                                          QStringLiteral("credit_note"));
+         },
+         480, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,16 +412,11 @@ TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
          },
          {{"p1", {300, 120}}, {"p2", {150, 90}}},
          {{"p1", {300, 120}}, {"p2", {150, 90}}}},
-        // p3 is on no invoice: its row holds what the exchange sold of it.
-        {"one p1 back for a p3 never sold",
-         [&] {
-             addProduct(QStringLiteral("p3"), 20.0, 60.0);
-             receive(QStringLiteral("p3"), QStringLiteral("w1"), 5, 20, 1);
-             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p3", 1, 60)},
-                                          QStringLiteral("credit_note"));
-         },
+        // p3 is on no invoice: its row holds what the exchange sold of it, and so does the
+        // invoice's row of its goods on the lines tab.
+        {"one p1 back for a p3 never sold", [&] { exchangeForAThirdProduct(later); },
          {{"p1", {300, 120}}, {"p2", {100, 60}}, {"p3", {60, 20}}},
-         {{"p1", {300, 120}}, {"p2", {100, 60}}}},
+         {{"p1", {300, 120}}, {"p2", {100, 60}}, {"p3", {60, 20}}}},
     };
     const auto expectFigures = [](const char* what, const ByKey& shown, const ByKey& wanted) {
         SCOPED_TRACE(what);
