@@ -212,8 +212,10 @@ kestrovan_unity_group(database_tests 0
   tests/database/transaction_hooks_test.cpp
   tests/database/deferred_insert_test.cpp
   tests/database/account_list_counts_test.cpp
+  tests/database/table_aside_test.cpp
   tests/database/invoice_day_counts_test.cpp
   tests/database/return_day_counts_test.cpp
+  tests/database/employee_advance_figures_test.cpp
   tests/database/journal_entry_sides_test.cpp
   tests/database/purchase_line_day_totals_test.cpp
   tests/database/sales_kept_totals_test.cpp
@@ -378,6 +380,7 @@ kestrovan_unity_group(domain_tests 5
 kestrovan_unity_group(domain_tests 6
   tests/domain/reports/sales_report_lines_test.cpp
   tests/domain/reports/transaction_history_test.cpp
+  tests/domain/reports/production_movement_run_sums_test.cpp
   tests/domain/stock/stock_adjustment_test.cpp
   tests/domain/stock/warehouse_transfer_test.cpp
   tests/domain/stock/product_import_test.cpp
@@ -614,12 +617,14 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/asset_depreciation_sums.cpp
   src/database/attendance_span_counts.cpp
   src/database/audit_secret_changes.cpp
+  src/database/employee_advance_figures.cpp
   src/database/estimate_day_totals.cpp
   src/database/expense_journal_lines.cpp
   src/database/invoice_day_counts.cpp
   src/database/journal_entry_sides.cpp
   src/database/product_last_moves.cpp
   src/database/production_movement_day_sums.cpp
+  src/database/production_movement_run_sums.cpp
   src/database/production_output_day_sums.cpp
   src/database/production_wastage_day_sums.cpp
   src/database/purchase_category_days.cpp
@@ -965,6 +970,9 @@ kestrovan_unity_group(kestrovan_session 1
   src/session/sales_register_state.cpp
   src/session/signed_in.cpp
   src/session/translation_cache.cpp)
+kestrovan_unity_group(kestrovan_test_two_devices 0
+  tests/cloud/sync_backend.cpp
+  tests/integration/two_devices_fixture.cpp)
 kestrovan_unity_group(kestrovan_ui 0
   src/ui/shell/app_shell.cpp
   src/ui/shell/exit_confirmation.cpp
