@@ -229,6 +229,11 @@ QString currencyName(const QString& code, const QString& nameEn, const std::opti
 
 QString journalDescription(const QString& stored, const Translate& tr)
 {
+    // A year-end close names its distribution after the year: the year's proposed name is shown
+    // as the year tab shows it, the number and the period as stored.
+    static const QRegularExpression closedYear(QStringLiteral("^(FY \\d{4}(?:-\\d{4})?(?: \\(\\d+\\))?)( - DIST-\\d+ - .+)$"));
+    if (const QRegularExpressionMatch match = closedYear.match(stored); match.hasMatch())
+        return fiscalYearName(match.captured(1), tr) + match.captured(2);
     for (const TemplatePattern& made : templatePatterns()) {
         const QRegularExpressionMatch match = made.expression.match(stored);
         if (!match.hasMatch())

@@ -116,6 +116,13 @@ TEST_F(SystemNamesTest, JournalDescriptionsThePostingsWroteShowInTheLanguageAndT
         {"an issue of an item without a name", "Depot out", "خروج از دیپو"},
         {"a user's words about the depot", "Depot rent", "Depot rent"},
         {"a user's words that begin like an issue", "Depot outside cleaning", "Depot outside cleaning"},
+        {"a year-end distribution", "FY 2025 - DIST-00001 - 01/01/2025 – 31/12/2025",
+         "سال مالی 2025 - DIST-00001 - 01/01/2025 – 31/12/2025"},
+        {"a distribution of a year over two calendar years", "FY 2025-2026 (2) - DIST-00012 - 01/07/2025 – 30/06/2026",
+         "سال مالی 2025-2026 (2) - DIST-00012 - 01/07/2025 – 30/06/2026"},
+        {"a year the user named", "Year one - DIST-00001 - 01/01/2025 – 31/12/2025",
+         "Year one - DIST-00001 - 01/01/2025 – 31/12/2025"},
+        {"a user's words about a year", "FY 2025 rent", "FY 2025 rent"},
     };
     speak(QStringLiteral("fa"));
     for (const Case& c : cases)
