@@ -10,6 +10,7 @@
 #include "platform/business_files/credential_store.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,14 +61,14 @@ CloudLoginScreen::CloudLoginScreen(AccountManager& manager, CloudSignInSetup set
     };
     if (!hooks.confirmSecondCopy)
         hooks.confirmSecondCopy = [this](const AccountMeta& existing) {
-            QMessageBox box(QMessageBox::Question, kv::t(QStringLiteral("secondCopyTitle")),
+            OwnedDialog<QMessageBox> box(QMessageBox::Question, kv::t(QStringLiteral("secondCopyTitle")),
                             kv::t(QStringLiteral("secondCopyQuestion"), {{QStringLiteral("name"), existing.name}}), QMessageBox::NoButton,
                             this);
-            box.setObjectName(QStringLiteral("secondCopyQuestion"));
-            QPushButton* make = box.addButton(kv::t(QStringLiteral("secondCopyMake")), QMessageBox::AcceptRole);
-            box.addButton(kv::t(QStringLiteral("cancel")), QMessageBox::RejectRole);
+            box->setObjectName(QStringLiteral("secondCopyQuestion"));
+            QPushButton* make = box->addButton(kv::t(QStringLiteral("secondCopyMake")), QMessageBox::AcceptRole);
+            box->addButton(kv::t(QStringLiteral("cancel")), QMessageBox::RejectRole);
             box.exec();
-            return box.clickedButton() == make;
+            return box && box->clickedButton() == make;
         };
     hooks.revealWorkspace = [this] { emit closed(); };
     hooks.showError = [this](const QString& text) {

@@ -13,6 +13,7 @@
 #include "ui/widgets/create_warehouse_dialog.h"
 #include "ui/widgets/file_pickers.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -1086,14 +1087,14 @@ void AddEditProductScreen::setExpiryDate(const std::optional<QDate>& date)
 
 void AddEditProductScreen::pickExpiryDate()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("expiryDateDialog"));
+    OwnedDialog<QDialog> dialog(this);
+    dialog->setObjectName(QStringLiteral("expiryDateDialog"));
     // The picker is dark whatever the application's theme.
     const AppTheme dark = AppTheme::dark();
-    dialog.setPalette(dark.palette);
-    dialog.setStyleSheet(dark.styleSheet);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
+    dialog->setPalette(dark.palette);
+    dialog->setStyleSheet(dark.styleSheet);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* calendar = new QCalendarWidget(dialog.get());
     calendar->setMinimumDate(QDate(2000, 1, 1));
     calendar->setMaximumDate(QDate(2100, 1, 1));
     const auto& current = m_state->fields().expiryDate;
@@ -1109,12 +1110,12 @@ void AddEditProductScreen::pickExpiryDate()
     const int line = calendar->fontMetrics().height();
     calendar->setMinimumSize(calendar->sizeHint().expandedTo(QSize(line * 18, line * 15)));
     layout->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(&dialog);
+    auto* buttons = new QDialogButtonBox(dialog.get());
     buttons->addButton(kv::t(QStringLiteral("cancel")), QDialogButtonBox::RejectRole);
     buttons->addButton(kv::t(QStringLiteral("ok")), QDialogButtonBox::AcceptRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    connect(calendar, &QCalendarWidget::activated, dialog.get(), &QDialog::accept);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -12,6 +12,7 @@
 #include "ui/widgets/no_fiscal_year_notice.h"
 #include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/tap_frame.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -1431,26 +1432,26 @@ void DashboardScreen::showReconnectPrompt()
         signOut = m_hooks.askReconnect(this);
     } else {
         const ThemeColors colours = ThemeColors::of(this);
-        QDialog dialog(this);
-        dialog.setObjectName(QStringLiteral("reconnectPrompt"));
-        dialog.setWindowTitle(m_state->translate(QStringLiteral("connectedSuccessfully")));
-        dialog.setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(colours.surface.name()));
-        auto* column = new QVBoxLayout(&dialog);
+        OwnedDialog<QDialog> dialog(this);
+        dialog->setObjectName(QStringLiteral("reconnectPrompt"));
+        dialog->setWindowTitle(m_state->translate(QStringLiteral("connectedSuccessfully")));
+        dialog->setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(colours.surface.name()));
+        auto* column = new QVBoxLayout(dialog.get());
         column->setContentsMargins(24, 20, 24, 16);
         column->setSpacing(12);
-        column->addWidget(glyphLabel(QStringLiteral("✓"), QColor::fromRgb(emerald500), 36, &dialog), 0, Qt::AlignCenter);
-        auto* title = new QLabel(m_state->translate(QStringLiteral("connectedSuccessfully")), &dialog);
+        column->addWidget(glyphLabel(QStringLiteral("✓"), QColor::fromRgb(emerald500), 36, dialog.get()), 0, Qt::AlignCenter);
+        auto* title = new QLabel(m_state->translate(QStringLiteral("connectedSuccessfully")), dialog.get());
         title->setFont(labelFont(font(), 12, true));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        column->addWidget(wrappedText(m_state->translate(QStringLiteral("connectedGoToAccountList")), colours.muted, 13, &dialog));
+        column->addWidget(wrappedText(m_state->translate(QStringLiteral("connectedGoToAccountList")), colours.muted, 13, dialog.get()));
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        auto* later = new QPushButton(m_state->translate(QStringLiteral("later")), &dialog);
+        auto* later = new QPushButton(m_state->translate(QStringLiteral("later")), dialog.get());
         later->setFlat(true);
-        connect(later, &QPushButton::clicked, &dialog, &QDialog::reject);
-        auto* logOut = greenButton(QStringLiteral("⇥"), m_state->translate(QStringLiteral("logOutNow")), false, &dialog);
-        connect(logOut, &QPushButton::clicked, &dialog, &QDialog::accept);
+        connect(later, &QPushButton::clicked, dialog.get(), &QDialog::reject);
+        auto* logOut = greenButton(QStringLiteral("⇥"), m_state->translate(QStringLiteral("logOutNow")), false, dialog.get());
+        connect(logOut, &QPushButton::clicked, dialog.get(), &QDialog::accept);
         buttons->addWidget(later);
         buttons->addWidget(logOut);
         column->addLayout(buttons);

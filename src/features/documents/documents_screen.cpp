@@ -11,6 +11,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/document_preview/document_file_actions.h"
 #include "ui/widgets/later_render.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -329,24 +330,24 @@ std::optional<DocumentFileSummary> DocumentsScreen::chooseFile(const QList<Docum
 {
     if (files.size() == 1)
         return files.front();
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("documentChooseFile"));
-    dialog.setWindowTitle(documentsText(forDownload ? "chooseFileToDownload" : "chooseFileToPreview"));
-    dialog.setMaximumSize(420, 460);
-    auto* column = new QVBoxLayout(&dialog);
-    auto* title = new QLabel(dialog.windowTitle(), &dialog);
+    OwnedDialog<QDialog> dialog(this);
+    dialog->setObjectName(QStringLiteral("documentChooseFile"));
+    dialog->setWindowTitle(documentsText(forDownload ? "chooseFileToDownload" : "chooseFileToPreview"));
+    dialog->setMaximumSize(420, 460);
+    auto* column = new QVBoxLayout(dialog.get());
+    auto* title = new QLabel(dialog->windowTitle(), dialog.get());
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     column->addWidget(title);
     std::optional<DocumentFileSummary> chosen;
     for (const DocumentFileSummary& file : files) {
         auto* entry = new QPushButton(fileGlyph(file.fileName).symbol + QStringLiteral("  ") + file.fileName
                                           + QStringLiteral("  ·  ") + documentSizeText(file.bytes),
-                                      &dialog);
+                                      dialog.get());
         entry->setObjectName(QStringLiteral("documentChooseEntry"));
         entry->setStyleSheet(QStringLiteral("text-align: left;"));
-        connect(entry, &QPushButton::clicked, &dialog, [&dialog, &chosen, file] {
+        connect(entry, &QPushButton::clicked, dialog.get(), [shown = dialog.get(), &chosen, file] {
             chosen = file;
-            dialog.accept();
+            shown->accept();
         });
         column->addWidget(entry);
     }

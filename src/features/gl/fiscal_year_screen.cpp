@@ -18,6 +18,7 @@
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -56,34 +57,34 @@ QString hourMinute(const QDateTime& at)
 std::optional<QDateTime> showCloseAtDialog(QWidget* parent, FiscalYearScreenState::CloseAt& choice)
 {
     const ThemeColors colors = ThemeColors::of(parent);
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("closeAtDialog"));
-    dialog.setFixedWidth(460);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* title = new QLabel(QStringLiteral("🔒  ") + kv::t(QStringLiteral("closeFiscalYearTitle")), &dialog);
+    OwnedDialog<QDialog> dialog(parent);
+    dialog->setObjectName(QStringLiteral("closeAtDialog"));
+    dialog->setFixedWidth(460);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* title = new QLabel(QStringLiteral("🔒  ") + kv::t(QStringLiteral("closeFiscalYearTitle")), dialog.get());
     title->setStyleSheet(themedSheet(QStringLiteral("font-weight: 700; font-size: @fontSubtitle; color: %1;"))
                              .arg(QColor::fromRgba(kAmber).name()));
     layout->addWidget(title);
-    auto* warning = new QLabel(kv::t(QStringLiteral("closeFiscalYearConfirm")), &dialog);
+    auto* warning = new QLabel(kv::t(QStringLiteral("closeFiscalYearConfirm")), dialog.get());
     warning->setWordWrap(true);
     layout->addWidget(warning);
     auto* fields = new QHBoxLayout;
-    auto* dayButton = new QPushButton(&dialog);
+    auto* dayButton = new QPushButton(dialog.get());
     dayButton->setObjectName(QStringLiteral("closeAtDay"));
-    auto* timeButton = new QPushButton(&dialog);
+    auto* timeButton = new QPushButton(dialog.get());
     timeButton->setObjectName(QStringLiteral("closeAtTime"));
     // Each field under its own label, side by side.
     for (const auto& [key, button] : {std::pair{QStringLiteral("closeFiscalYearAtDate"), dayButton},
                                       std::pair{QStringLiteral("closeFiscalYearAtTime"), timeButton}}) {
         auto* field = new QVBoxLayout;
         field->setSpacing(4);
-        field->addWidget(mutedLabel(kv::t(key), colors, &dialog));
+        field->addWidget(mutedLabel(kv::t(key), colors, dialog.get()));
         field->addWidget(button);
         fields->addLayout(field, 1);
     }
     layout->addLayout(fields);
     auto* chips = new QHBoxLayout;
-    auto* hint = new QLabel(&dialog);
+    auto* hint = new QLabel(dialog.get());
     hint->setObjectName(QStringLiteral("closeAtHint"));
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kAmber).name()));
@@ -93,10 +94,10 @@ std::optional<QDateTime> showCloseAtDialog(QWidget* parent, FiscalYearScreenStat
         hint->setText(choice.hint());
     };
     for (const auto& preset : choice.presets()) {
-        auto* chip = new QPushButton(kv::t(preset.key), &dialog);
+        auto* chip = new QPushButton(kv::t(preset.key), dialog.get());
         chip->setObjectName(preset.key);
         const QDateTime at = preset.at;
-        QObject::connect(chip, &QPushButton::clicked, &dialog, [&, at] {
+        QObject::connect(chip, &QPushButton::clicked, dialog.get(), [&, at] {
             choice.choose(at);
             refresh();
         });
@@ -105,28 +106,28 @@ std::optional<QDateTime> showCloseAtDialog(QWidget* parent, FiscalYearScreenStat
     chips->addStretch();
     layout->addLayout(chips);
     layout->addWidget(hint);
-    QObject::connect(dayButton, &QPushButton::clicked, &dialog, [&] {
+    QObject::connect(dayButton, &QPushButton::clicked, dialog.get(), [&] {
         const QDate first = choice.year().startDate.date();
-        if (const auto day = pickGlDate(&dialog, choice.chosen().date(), first, choice.last().date())) {
+        if (const auto day = pickGlDate(dialog.get(), choice.chosen().date(), first, choice.last().date())) {
             choice.pickDay(*day);
             refresh();
         }
     });
-    QObject::connect(timeButton, &QPushButton::clicked, &dialog, [&] {
-        if (const auto time = pickTimeOfDay(&dialog, choice.chosen().time())) {
+    QObject::connect(timeButton, &QPushButton::clicked, dialog.get(), [&] {
+        if (const auto time = pickTimeOfDay(dialog.get(), choice.chosen().time())) {
             choice.pickTime(time->hour(), time->minute());
             refresh();
         }
     });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = new QPushButton(kv::t(QStringLiteral("cancel")), &dialog);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* cancel = new QPushButton(kv::t(QStringLiteral("cancel")), dialog.get());
+    QObject::connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
     buttons->addWidget(cancel);
-    auto* close = new QPushButton(kv::t(QStringLiteral("close")), &dialog);
+    auto* close = new QPushButton(kv::t(QStringLiteral("close")), dialog.get());
     close->setStyleSheet(themedSheet(QStringLiteral(
         "QPushButton { background: @warning; color: black; border: none; border-radius: 6px; padding: 6px 16px; }")));
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     buttons->addWidget(close);
     layout->addLayout(buttons);
     refresh();

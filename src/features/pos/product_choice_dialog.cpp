@@ -1,6 +1,7 @@
 #include "features/pos/product_choice_dialog.h"
 
 #include "features/pos/product_panel_state.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -8,10 +9,10 @@
 
 std::optional<Product> chooseAmongProducts(QWidget* context, const QString& code, const QList<Product>& candidates)
 {
-    QDialog dialog(context ? context->window() : nullptr);
-    dialog.setObjectName(QStringLiteral("productChoiceDialog"));
-    dialog.setWindowTitle(code);
-    auto* layout = new QVBoxLayout(&dialog);
+    OwnedDialog<QDialog> dialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("productChoiceDialog"));
+    dialog->setWindowTitle(code);
+    auto* layout = new QVBoxLayout(dialog.get());
     auto* list = new QListWidget;
     for (const Product& product : candidates)
         list->addItem(ProductPanelState::choiceLabel(product));
@@ -19,13 +20,13 @@ std::optional<Product> chooseAmongProducts(QWidget* context, const QString& code
     std::optional<Product> chosen;
     const auto pick = [&](QListWidgetItem* item) {
         chosen = candidates.value(list->row(item));
-        dialog.accept();
+        dialog->accept();
     };
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, pick);
-    QObject::connect(list, &QListWidget::itemClicked, &dialog, pick);
+    QObject::connect(list, &QListWidget::itemActivated, dialog.get(), pick);
+    QObject::connect(list, &QListWidget::itemClicked, dialog.get(), pick);
     if (list->count() > 0)
         list->setCurrentRow(0);
-    dialog.resize(360, std::min(420, 80 + 36 * static_cast<int>(candidates.size())));
+    dialog->resize(360, std::min(420, 80 + 36 * static_cast<int>(candidates.size())));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return chosen;

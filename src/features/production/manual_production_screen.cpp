@@ -527,8 +527,10 @@ void ManualProductionScreen::deleteEntry(const ProductionEntry& entry)
                 return;
             }
             const PermissionTest guard = self->m_rights.deleteGuard();
-            const bool confirmed = self->m_env.confirmDelete
-                                       ? self->m_env.confirmDelete(self, guard)
+            // A copy: the screen, and the hook it holds, may go while the question waits.
+            const auto confirmDelete = self->m_env.confirmDelete;
+            const bool confirmed = confirmDelete
+                                       ? confirmDelete(self, guard)
                                        : confirmDeleteAction(self, kv::t(QStringLiteral("cannotBeUndone")),
                                                              kv::t(QStringLiteral("deleteThisEntry")), guard);
             if (!self || !confirmed)

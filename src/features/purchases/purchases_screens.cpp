@@ -22,6 +22,7 @@
 #include "ui/widgets/document_environment.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/product_form_opener.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -34,17 +35,17 @@ namespace purchases_screens {
 
 std::optional<QDate> pickDay(QWidget* context, const QDate& initial, const QDate& first, const QDate& last)
 {
-    QDialog dialog(context);
-    dialog.setWindowTitle(kv::t(QStringLiteral("expiry")));
-    auto* layout = new QVBoxLayout(&dialog);
+    OwnedDialog<QDialog> dialog(context);
+    dialog->setWindowTitle(kv::t(QStringLiteral("expiry")));
+    auto* layout = new QVBoxLayout(dialog.get());
     auto* calendar = new QCalendarWidget;
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
     layout->addWidget(calendar);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog.get(), &QDialog::accept);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

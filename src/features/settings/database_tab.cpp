@@ -9,6 +9,7 @@
 #include "ui/widgets/later_render.h"
 #include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/tap_frame.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -187,13 +188,13 @@ _FlashDatabaseDialog::_FlashDatabaseDialog(bool hasCredential, Submit submit, QW
     });
     connect(m_state, &FlashDialogState::succeeded, this, [this] { done(QDialog::Accepted); });
     askCloud = [this] {
-        QMessageBox box(QMessageBox::Warning, kv::t(QStringLiteral("flashCloudTitle")), kv::t(QStringLiteral("flashCloudConfirm")),
+        OwnedDialog<QMessageBox> box(QMessageBox::Warning, kv::t(QStringLiteral("flashCloudTitle")), kv::t(QStringLiteral("flashCloudConfirm")),
                         QMessageBox::NoButton, this);
-        QPushButton* no = box.addButton(kv::t(QStringLiteral("cancel")), QMessageBox::RejectRole);
-        QPushButton* yes = box.addButton(kv::t(QStringLiteral("flashCloudYes")), QMessageBox::DestructiveRole);
-        box.setDefaultButton(no);
+        QPushButton* no = box->addButton(kv::t(QStringLiteral("cancel")), QMessageBox::RejectRole);
+        QPushButton* yes = box->addButton(kv::t(QStringLiteral("flashCloudYes")), QMessageBox::DestructiveRole);
+        box->setDefaultButton(no);
         box.exec();
-        return box.clickedButton() == yes;
+        return box && box->clickedButton() == yes;
     };
     m_field->setFocus();
 }

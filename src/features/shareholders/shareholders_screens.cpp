@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include "ui/widgets/shareholder_print_preview.h"
+#include "ui/widgets/owned_dialog.h"
 
 ShareholdersEnvironment applicationShareholdersEnvironment(const SignedIn& who)
 {
@@ -37,10 +38,10 @@ ShareholdersEnvironment applicationShareholdersEnvironment(const SignedIn& who)
         openShareholderVoucherPreview(context, dbProvider().get(), who.tenantId(), entryId, accountName);
     };
     env.confirm = [](QWidget* parent, const QString& title, const QString& message) {
-        QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No, parent);
-        box.button(QMessageBox::Yes)->setText(kv::t(QStringLiteral("yes")));
-        box.button(QMessageBox::No)->setText(kv::t(QStringLiteral("no")));
-        box.setDefaultButton(QMessageBox::No);
+        OwnedDialog<QMessageBox> box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No, parent);
+        box->button(QMessageBox::Yes)->setText(kv::t(QStringLiteral("yes")));
+        box->button(QMessageBox::No)->setText(kv::t(QStringLiteral("no")));
+        box->setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
     env.printStatement = [who](QWidget* context, const QString& accountId, const QString& accountName) {

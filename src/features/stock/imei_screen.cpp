@@ -11,6 +11,7 @@
 #include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/report_filter_dropdown.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -50,24 +51,24 @@ void monospaceWhenTyped(QLineEdit* field, int points)
 std::optional<QString> askText(QWidget* parent, const QString& title, const QString& caption, const QString& initial,
                                const QString& hint)
 {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    auto* column = new QVBoxLayout(&dialog);
+    OwnedDialog<QDialog> dialog(parent);
+    dialog->setWindowTitle(title);
+    auto* column = new QVBoxLayout(dialog.get());
     if (!caption.isEmpty()) {
-        auto* shown = plainLabel(caption, &dialog, 11, true);
+        auto* shown = plainLabel(caption, dialog.get(), 11, true);
         shown->setFont(monospace(11));
         column->addWidget(shown);
     }
-    auto* field = new QLineEdit(initial, &dialog);
+    auto* field = new QLineEdit(initial, dialog.get());
     field->setPlaceholderText(hint);
     field->setFont(monospace(11));
     column->addWidget(field);
-    auto* buttons = new QDialogButtonBox(&dialog);
+    auto* buttons = new QDialogButtonBox(dialog.get());
     buttons->addButton(tr_("cancel"), QDialogButtonBox::RejectRole);
     buttons->addButton(tr_("save"), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(field, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    QObject::connect(field, &QLineEdit::returnPressed, dialog.get(), &QDialog::accept);
     column->addWidget(buttons);
     field->setFocus();
     if (dialog.exec() != QDialog::Accepted)

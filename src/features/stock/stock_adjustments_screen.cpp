@@ -17,6 +17,7 @@
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/row_scroll.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -86,16 +87,16 @@ QString shortDay(const QDateTime& moment)
 
 std::optional<QDate> pickDay(QWidget* parent, const QDate& initial)
 {
-    QDialog dialog(parent);
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
+    OwnedDialog<QDialog> dialog(parent);
+    auto* column = new QVBoxLayout(dialog.get());
+    auto* calendar = new QCalendarWidget(dialog.get());
     calendar->setMinimumDate(QDate(2020, 1, 1));
     calendar->setMaximumDate(QDate(2100, 1, 1));
     calendar->setSelectedDate(initial);
     column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
     column->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

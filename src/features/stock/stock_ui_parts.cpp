@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -75,18 +76,18 @@ QString underlinedFieldStyle()
 
 std::optional<QDate> pickCalendarDay(QWidget* parent, const QDate& start, const QDate& first, const QDate& last)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("datePickerDialog"));
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
+    OwnedDialog<QDialog> dialog(parent);
+    dialog->setObjectName(QStringLiteral("datePickerDialog"));
+    auto* column = new QVBoxLayout(dialog.get());
+    auto* calendar = new QCalendarWidget(dialog.get());
     calendar->setMinimumDate(first);
     calendar->setMaximumDate(last);
     calendar->setSelectedDate(start);
     column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog.get(), &QDialog::accept);
     column->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

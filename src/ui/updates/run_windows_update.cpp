@@ -5,6 +5,7 @@
 #include "platform/updates/windows_update_service.h"
 #include "ui/updates/update_progress_dialog.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -13,14 +14,14 @@ namespace {
 
 bool askUpdateNow(QWidget* parent)
 {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Information);
-    box.setWindowTitle(kv::t(QStringLiteral("updateNow"), QStringLiteral("Update now")));
-    box.setText(kv::t(QStringLiteral("updateRestartPrompt"), QStringLiteral("The app will restart to finish the update.")));
-    box.addButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    QPushButton* yes = box.addButton(kv::t(QStringLiteral("updateNow"), QStringLiteral("Update now")), QMessageBox::AcceptRole);
+    OwnedDialog<QMessageBox> box(parent);
+    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle(kv::t(QStringLiteral("updateNow"), QStringLiteral("Update now")));
+    box->setText(kv::t(QStringLiteral("updateRestartPrompt"), QStringLiteral("The app will restart to finish the update.")));
+    box->addButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    QPushButton* yes = box->addButton(kv::t(QStringLiteral("updateNow"), QStringLiteral("Update now")), QMessageBox::AcceptRole);
     box.exec();
-    return box.clickedButton() == yes;
+    return box && box->clickedButton() == yes;
 }
 
 QString failureText(std::exception_ptr error)

@@ -1,6 +1,7 @@
 #include "ui/widgets/day_time_pickers.h"
 
 #include "base/localization/translate.h"
+#include "ui/widgets/owned_dialog.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -11,15 +12,15 @@
 namespace {
 
 // The control above Cancel and OK; true when the dialog was accepted.
-bool runPicker(QDialog& dialog, QWidget* control)
+bool runPicker(OwnedDialog<QDialog>& dialog, QWidget* control)
 {
-    auto* layout = new QVBoxLayout(&dialog);
+    auto* layout = new QVBoxLayout(dialog.get());
     layout->addWidget(control);
-    auto* buttons = new QDialogButtonBox(&dialog);
+    auto* buttons = new QDialogButtonBox(dialog.get());
     buttons->addButton(kv::t(QStringLiteral("cancel"), QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     buttons->addButton(kv::t(QStringLiteral("ok"), QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
     layout->addWidget(buttons);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -28,12 +29,12 @@ bool runPicker(QDialog& dialog, QWidget* control)
 
 std::optional<QDate> pickDayInRange(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("glDatePicker"));
-    auto* calendar = new QCalendarWidget(&dialog);
+    OwnedDialog<QDialog> dialog(parent);
+    dialog->setObjectName(QStringLiteral("glDatePicker"));
+    auto* calendar = new QCalendarWidget(dialog.get());
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog.get(), &QDialog::accept);
     if (!runPicker(dialog, calendar))
         return std::nullopt;
     return calendar->selectedDate();
@@ -41,9 +42,9 @@ std::optional<QDate> pickDayInRange(QWidget* parent, const QDate& initial, const
 
 std::optional<QTime> pickTimeOfDay(QWidget* parent, const QTime& initial)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("glTimePicker"));
-    auto* edit = new QTimeEdit(initial, &dialog);
+    OwnedDialog<QDialog> dialog(parent);
+    dialog->setObjectName(QStringLiteral("glTimePicker"));
+    auto* edit = new QTimeEdit(initial, dialog.get());
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
     if (!runPicker(dialog, edit))
         return std::nullopt;

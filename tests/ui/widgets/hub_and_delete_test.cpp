@@ -1,15 +1,19 @@
 #include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/day_time_pickers.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -154,4 +158,33 @@ TEST(ConfirmDeleteAction, AnswersFollowTheButtonPressed)
                         {QStringLiteral("Void Transit"), QStringLiteral("Keep")});
     EXPECT_TRUE(texts.contains(QStringLiteral("cancel=Keep;")) && texts.contains(QStringLiteral("confirm=Void Transit;")))
         << texts.toStdString();
+}
+
+// A screen redrawn while its question waits (a list reloaded, a route followed) deletes the widget
+// the question was asked over: the question goes with it, answered no, and nothing is freed twice.
+TEST(ConfirmDeleteAction, AQuestionWhoseScreenIsDeletedMeanwhileAnswersNo)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(QWidget*)> ask;
+    };
+    const PermissionTest allowAll = [](const QString&, char) { return true; };
+    const Case cases[] = {
+        {"delete", [&](QWidget* over) { return confirmDeleteAction(over, QStringLiteral("m"), QStringLiteral("t"), allowAll); }},
+        {"day", [](QWidget* over) { return pickDayInRange(over, QDate(2026, 3, 1), QDate(2026, 1, 1), QDate(2026, 12, 31)).has_value(); }},
+        {"time", [](QWidget* over) { return pickTimeOfDay(over, QTime(9, 30)).has_value(); }},
+    };
+    for (const Case& c : cases) {
+        QPointer<QWidget> screen = new QWidget;
+        screen->show();
+        bool askedOpen = false;
+        QTimer::singleShot(0, [&] {
+            askedOpen = QApplication::activeModalWidget() != nullptr;
+            delete screen.data();
+        });
+        EXPECT_FALSE(c.ask(screen)) << c.name;
+        EXPECT_TRUE(askedOpen) << c.name << ": the question was on view when its screen went";
+        EXPECT_TRUE(screen.isNull()) << c.name;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.name;
+    }
 }
