@@ -9,6 +9,8 @@ namespace {
 namespace hr_attendance_reports_screen {
 
 const QString kDash = QStringLiteral("—");
+// A duration reads "351 ساعت 39 دقیقه" in Dari: its column takes more of the width, so a total fits.
+constexpr int kDurationFlex = 5;
 
 const QList<HrColumn> kSummaryColumns{{"srNo", true},
                                       {"attendanceEmployee"},
@@ -20,10 +22,10 @@ const QList<HrColumn> kSummaryColumns{{"srNo", true},
                                       {"hrTotalDays", true},
                                       {"hrAttendancePercent", true}};
 const QList<HrColumn> kDailyColumns{{"srNo", true}, {"date", false, true}, {"attendanceEmployee"}, {"department"}, {"shift"},
-                                    {"checkIn"},    {"checkOut"},          {"hrHoursWorked"},      {"status"},     {"attendanceNote"}};
+                                    {"checkIn"},    {"checkOut"},          {"hrHoursWorked", false, false, kDurationFlex},      {"status"},     {"attendanceNote"}};
 const QList<HrColumn> kLateColumns{{"srNo", true}, {"date", false, true}, {"attendanceEmployee"}, {"department"},
-                                   {"shift"},      {"checkIn"},           {"hrShiftStart"},       {"hrLateBy"},
-                                   {"checkOut"},   {"hrShiftEnd"},        {"hrEarlyBy"}};
+                                   {"shift"},      {"checkIn"},           {"hrShiftStart"},       {"hrLateBy", false, false, kDurationFlex},
+                                   {"checkOut"},   {"hrShiftEnd"},        {"hrEarlyBy", false, false, kDurationFlex}};
 const QList<HrColumn> kAbsenceColumns{{"srNo", true}, {"date", false, true}, {"attendanceEmployee"}, {"department"},
                                       {"designation"}, {"shift"},            {"attendanceNote"}};
 const QList<HrColumn> kOvertimeColumns{{"srNo", true},         {"attendanceEmployee"}, {"department"},

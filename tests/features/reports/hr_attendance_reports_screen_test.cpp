@@ -2,6 +2,7 @@
 
 #include "print/pdf_read_back.h"
 #include "support/report_screen_test.h"
+#include "support/screenshot_language.h"
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -11,6 +12,7 @@
 #include "session/currency_state.h"
 #include "session/permission_state.h"
 #include "session/report_currency.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_filter_dropdown.h"
@@ -296,6 +298,42 @@ TEST_F(HrAttendanceReportsScreenTest, EachTabsPrintFlowsOverSeveralPagesWithItsP
         EXPECT_TRUE(text.contains(QString::fromLatin1(files[tab].second).remove(u' '))) << files[tab].first << ": the last row is printed";
         EXPECT_TRUE(text.contains(QStringLiteral("01/01/2026–31/12/2026"))) << files[tab].first;
     }
+}
+
+// A duration's total reads longer in Pashto and Dari ("45 ساعت 39 دقیقه"): on the laptop's width with
+// the sidebar open it is shown whole, not cut to "45 ساعت 39 د…".
+TEST_F(HrAttendanceReportsScreenTest, DurationTotalsAreShownWholeOnTheLaptopInEveryLanguage)
+{
+    for (int i = 0; i < 40; ++i)
+        record(QStringLiteral("long%1").arg(i), "e1", "day", at(3, 10 + i % 18), 560, 1019, "late");
+    for (const char* language : {"en", "ps", "fa"}) {
+        useLanguage(QString::fromLatin1(language));
+        auto screen = std::make_unique<HrAttendanceReportsScreen>(environment());
+        screen->resize(1176, 700);
+        screen->show();
+        deliver();
+        for (const int tab : {1, 2}) {
+            show(*screen, tab);
+            // The table draws on a later turn; a redrawn strip's old one waits hidden for the loop.
+            const QWidget* totals = nullptr;
+            for (int turn = 0; turn < 50 && !totals; ++turn) {
+                QCoreApplication::processEvents();
+                for (const QWidget* strip : screen->table(tab)->findChildren<QWidget*>(QStringLiteral("reportTotals")))
+                    totals = strip->isVisible() ? strip : totals;
+            }
+            ASSERT_NE(totals, nullptr) << language << " tab " << tab;
+            int durations = 0;
+            for (const ElidedLabel* cell : totals->findChildren<ElidedLabel*>()) {
+                if (cell->fullText().isEmpty())
+                    continue;
+                ++durations;
+                EXPECT_LE(cell->fontMetrics().horizontalAdvance(cell->fullText()), cell->contentsRect().width())
+                    << language << " tab " << tab << ": " << cell->fullText().toStdString() << " is cut";
+            }
+            EXPECT_GE(durations, 3) << language << " tab " << tab << ": the word, the count and a duration";
+        }
+    }
+    useLanguage(QStringLiteral("en"));
 }
 
 TEST(HrRowRule, RowsAreBroughtToTheColumnCountOnScreenAndPaper)
