@@ -13,8 +13,9 @@ ReportDateChip reportDateChip(const ReportPeriod& period)
 {
     ReportDateChip chip;
     chip.active = period.from || period.to;
-    // Translated: a fixed English text would show English in Pashto and Dari.
-    chip.label = period.from && period.to ? fmtDate(*period.from) + QStringLiteral(" – ") + fmtDate(*period.to)
+    // Translated: a fixed English text would show English in Pashto and Dari; the days in the
+    // calendar the tables below read (Solar Hijri in Pashto and Dari).
+    chip.label = period.from && period.to ? reportReaderDate(*period.from) + QStringLiteral(" – ") + reportReaderDate(*period.to)
                                           : kv::t(QStringLiteral("allDates"), QStringLiteral("All dates"));
     return chip;
 }

@@ -1,3 +1,4 @@
+#include "base/localization/translate.h"
 #include "ui/state/report_currency_picker_state.h"
 #include "ui/state/report_date_filter_state.h"
 #include "ui/state/report_page_layout.h"
@@ -101,6 +102,12 @@ TEST(ReportDateFilterState, ChipIsActiveWithEitherBoundAndReadsBothDays)
         EXPECT_EQ(chip.active, c.active);
         EXPECT_EQ(chip.label, c.label);
     }
+    // On a Dari or Pashto screen the days read as the tables below them: Solar Hijri.
+    for (const char* language : {"fa", "ps"}) {
+        kv::setInterfaceLanguage(QString::fromLatin1(language));
+        EXPECT_EQ(reportDateChip({at(2024, 1, 5), at(2024, 2, 29, 18)}).label, QStringLiteral("۱۴۰۲/۱۰/۱۵ – ۱۴۰۲/۱۲/۱۰")) << language;
+    }
+    kv::setInterfaceLanguage(QStringLiteral("en"));
 }
 
 TEST(ReportDateFilterState, SameDayComparesCalendarDaysAndNeedsTheFirst)
