@@ -625,14 +625,17 @@ void stockBalancePaged(benchmark::State& state, const InventoryPage& page, bool 
         reopenCold(business);
         state.ResumeTiming();
     };
-    for (auto _ : state) {
-        if (cold)
-            reopenUntimed();
-        AppDatabase& db = *business.db;
+    const auto read = [&](AppDatabase& db) {
         StockBalanceReport report = loadStockBalanceHead(db, tenant, filter);
         benchmark::DoNotOptimize(stockBalanceHead(report, sumStockBalance(db, tenant, filter, std::nullopt), {}, tr));
         report.lines = loadStockBalancePage(db, tenant, filter, std::nullopt, page);
         benchmark::DoNotOptimize(stockBalanceRows(report, {}, tr));
+    };
+    printStatementPlans(*business.connection, *business.db, [&] { read(*business.db); });
+    for (auto _ : state) {
+        if (cold)
+            reopenUntimed();
+        read(*business.db);
     }
 }
 
