@@ -170,13 +170,15 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
              exec(QStringLiteral("UPDATE products SET is_deleted = 0 WHERE id = 'tea'"));
              exec(QStringLiteral("UPDATE products SET is_deleted = 1 WHERE id = 'cake'"));
          }},
-        // Pulled from another computer: a movement and a lot before their product, which comes
-        // later; a movement rewritten onto another product, warehouse, type and day.
+        // Pulled from another computer: movements and a lot before their product, which comes
+        // later; a movement rewritten onto another product, warehouse, type and day. A sale that
+        // adds (an edit's reversal) makes the sales of the warehouse go both ways.
         {"pulled rows",
          [&] {
              exec(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, "
                                  "reference_type, reference_id, movement_date, created_at) VALUES ('pulled-1', '%1', 'pulled', 'w2', 4, 7, "
-                                 "'purchase', 'purchase_invoice', 'x', 1772100000, 1772100000)")
+                                 "'purchase', 'purchase_invoice', 'x', 1772100000, 1772100000), ('pulled-2', '%1', 'pulled', 'w1', 1, 7, "
+                                 "'sale', 'sales_invoice', 'y', 1772100000, 1772100000)")
                       .arg(tenant));
              exec(QStringLiteral("INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, received_at, "
                                  "reference_type) VALUES ('pulled-lot', '%1', 'pulled', 'w2', 4, 7, 1772100000, 'purchase_invoice')")
