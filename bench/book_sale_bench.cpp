@@ -295,6 +295,24 @@ void cancelBench(benchmark::State& state, qint64 invoices)
         [&](const QString& id) { returns.cancelSale(id); });
 }
 
+// A 5-line cash sale and a 5-line purchase, with what each costs the connection: CPU,
+// statements, engine steps, pages written (what the kept tables' triggers add shows here).
+void countedSaleBench(benchmark::State& state, qint64 invoices)
+{
+    Book& book = bookOf(invoices, true);
+    const SalesInvoiceRequest request = fiveLineCashSale(book);
+    timeEachCountedWrite(state, book.opened.connection->handle(),
+                         [&](qint64) { benchmark::DoNotOptimize(createSalesInvoice(*book.opened.db, book.opened.tenantId, request).id); });
+}
+
+void countedPurchaseBench(benchmark::State& state, qint64 invoices)
+{
+    Book& book = bookOf(invoices, true);
+    const PurchaseInvoiceInput input = fiveLinePurchase(book, 10);
+    timeEachCountedWrite(state, book.opened.connection->handle(),
+                         [&](qint64) { benchmark::DoNotOptimize(createPurchaseInvoice(*book.opened.db, book.opened.tenantId, input).id); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -340,6 +358,16 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMicrosecond);
                 benchmark::RegisterBenchmark(("BM_Cancel/" + std::to_string(size)).c_str(),
                                              [size](benchmark::State& s) { cancelBench(s, size); })
+                    ->Iterations(n)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(("BM_CountedSale/" + std::to_string(size)).c_str(),
+                                             [size](benchmark::State& s) { countedSaleBench(s, size); })
+                    ->Iterations(n)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(("BM_CountedPurchase/" + std::to_string(size)).c_str(),
+                                             [size](benchmark::State& s) { countedPurchaseBench(s, size); })
                     ->Iterations(n)
                     ->UseManualTime()
                     ->Unit(benchmark::kMicrosecond);

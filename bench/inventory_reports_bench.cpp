@@ -57,10 +57,12 @@ struct Book : BenchBusiness {
                                "INSERT INTO products (id, tenant_id, name_en, sku, category_id, unit_id, unit2_id, unit2_factor) "
                                "SELECT 'p' || i, ?, 'Product ' || i, 'SKU-' || i, 'c' || (i % 2), 'pc', 'box', 12 FROM n"),
                 {products, tenant});
-            // Product, warehouse and kind drawn independently for each movement.
+            // Product, warehouse and kind drawn independently for each movement, each once: the
+            // draws are kept, so a movement's quantity and type are of the same kind (a sale takes
+            // one away, a purchase brings six).
             run(QStringLiteral(
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
-                    "d(i, p, w, k) AS (SELECT i, abs(random()) % ?, abs(random()) % 3, abs(random()) % 60 FROM n) "
+                    "d(i, p, w, k) AS MATERIALIZED (SELECT i, abs(random()) % ?, abs(random()) % 3, abs(random()) % 60 FROM n) "
                     "INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, "
                     "reference_type, reference_id, batch_number, movement_date, created_at) "
                     "SELECT 'm' || i, ?, 'p' || p, 'w' || w, "
@@ -625,14 +627,17 @@ void stockBalancePaged(benchmark::State& state, const InventoryPage& page, bool 
         reopenCold(business);
         state.ResumeTiming();
     };
-    for (auto _ : state) {
-        if (cold)
-            reopenUntimed();
-        AppDatabase& db = *business.db;
+    const auto read = [&](AppDatabase& db) {
         StockBalanceReport report = loadStockBalanceHead(db, tenant, filter);
         benchmark::DoNotOptimize(stockBalanceHead(report, sumStockBalance(db, tenant, filter, std::nullopt), {}, tr));
         report.lines = loadStockBalancePage(db, tenant, filter, std::nullopt, page);
         benchmark::DoNotOptimize(stockBalanceRows(report, {}, tr));
+    };
+    printStatementPlans(*business.connection, *business.db, [&] { read(*business.db); });
+    for (auto _ : state) {
+        if (cold)
+            reopenUntimed();
+        read(*business.db);
     }
 }
 

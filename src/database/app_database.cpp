@@ -38,6 +38,7 @@
 #include "database/row_counts.h"
 #include "database/schema_marks.h"
 #include "database/schema_upgrade.h"
+#include "database/stock_balance_sums.h"
 #include "database/stock_month_totals.h"
 
 #include <QCoreApplication>
@@ -188,6 +189,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);
+    ensureStockBalanceSums(db, rebuild);
     ensureEstimateDayTotals(db, rebuild);
     ensureJournalEntrySides(db, rebuild);
     ensureReturnDayCounts(db, rebuild);
@@ -409,6 +411,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropInvoiceDayCountsTriggers(*this);
     if (table.sqlName == QLatin1String("stock_movements"))
         dropStockMonthTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("inventory_lots")
+        || table.sqlName == QLatin1String("products"))
+        dropStockBalanceSumsTriggers(*this);
     if (table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sales_invoices"))
         dropProductLastMovesTriggers(*this);
     if (table.sqlName == QLatin1String("asset_vouchers") || table.sqlName == QLatin1String("asset_voucher_lines"))

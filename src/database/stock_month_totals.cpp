@@ -11,9 +11,7 @@ namespace stock_month_totals {
 // The statements below are fixed text: only this file's names are put in.
 QString monthOf(const QString& column)
 {
-    return QStringLiteral("(CAST(strftime('%Y', %1, 'unixepoch') AS INTEGER) * 12 + CAST(strftime('%m', %1, 'unixepoch') AS INTEGER) "
-                          "- 1)")
-        .arg(column);
+    return stockMonthSql(column);
 }
 
 QString keyOf(const QString& row)
@@ -79,6 +77,13 @@ const TriggerKeptTable& definition()
 
 } // namespace stock_month_totals
 } // namespace
+
+QString stockMonthSql(const QString& column)
+{
+    return QStringLiteral("(CAST(strftime('%Y', %1, 'unixepoch') AS INTEGER) * 12 + CAST(strftime('%m', %1, 'unixepoch') AS INTEGER) "
+                          "- 1)")
+        .arg(column);
+}
 
 qint64 stockMonthOf(qint64 secondsSinceEpoch)
 {

@@ -14,7 +14,8 @@ class AppDatabase;
 // from the movements themselves.
 inline const QString kStockMonthTotalsTable = QStringLiteral("stock_month_totals");
 
-// The month a stored movement date falls in, as the totals key it.
+// The month a stored movement date falls in, as the totals key it; in SQL, of a column.
+QString stockMonthSql(const QString& column);
 qint64 stockMonthOf(qint64 secondsSinceEpoch);
 // The first second of that month.
 qint64 stockMonthStart(qint64 month);

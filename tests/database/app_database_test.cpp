@@ -35,6 +35,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // the register's counts, the services' and the service invoices' counts, the accounts list's counts, the serial numbers' and
     // the products' short-search pieces, the serial numbers' runs of three, the expense lines, the expense pool's sums and the
     // expense list's day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the
+    // stock sums per warehouse, type and month, the stock holdings per product, the
     // estimates' day totals, the journal list's sides and their day counts, the returns lists' counts, the purchase reports'
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
@@ -42,7 +43,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 98);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 100);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -111,6 +112,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("general_ledger_day_totals"),
                            QStringLiteral("invoice_day_counts"),
                            QStringLiteral("stock_month_totals"),
+                           QStringLiteral("stock_type_month_sums"),
+                           QStringLiteral("stock_product_holdings"),
                            QStringLiteral("estimate_day_totals"),
                            QStringLiteral("journal_entry_sides"),
                            QStringLiteral("journal_side_days"),
@@ -319,6 +322,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_stock_movements_production_batch"),
                            QStringLiteral("idx_stock_movements_production_item"),
                            QStringLiteral("idx_stock_movements_reference"),
+                           QStringLiteral("idx_stock_product_holdings_unlisted"),
                            QStringLiteral("idx_sync_records_status"),
                            QStringLiteral("idx_transit_expenses_transit"), QStringLiteral("idx_transit_items_invoice_costs"),
                            QStringLiteral("idx_translations_value"),

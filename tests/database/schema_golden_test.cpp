@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'employee_advance_figures', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'employee_advance_figures', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              194); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures, the schema marks
+              196); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month and the stock holdings per product, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -380,6 +380,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, product_id, movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR "
         "reference_type LIKE 'auto_production%')",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
+        "index|idx_stock_product_holdings_unlisted|CREATE INDEX idx_stock_product_holdings_unlisted ON stock_product_holdings "
+        "(tenant_id, product_id) WHERE listed = 0",
         "index|idx_sync_records_status|CREATE INDEX idx_sync_records_status ON sync_records (status, created_at)",
         "index|idx_transit_expenses_transit|CREATE INDEX idx_transit_expenses_transit ON transit_expenses (transit_id)",
         "index|idx_transit_items_invoice_costs|CREATE INDEX idx_transit_items_invoice_costs ON transit_items "
@@ -679,6 +681,14 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|stock_month_totals|CREATE TABLE stock_month_totals (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "warehouse_id TEXT NOT NULL, movement_type TEXT NOT NULL, month INTEGER NOT NULL, qty REAL NOT NULL DEFAULT 0, moves "
         "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, warehouse_id, movement_type, month)) WITHOUT ROWID",
+        "table|stock_product_holdings|CREATE TABLE stock_product_holdings (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+        "listed INTEGER NOT NULL DEFAULT 0, moves INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, lots INTEGER NOT NULL "
+        "DEFAULT 0, lot_qty REAL NOT NULL DEFAULT 0, lot_value REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id)) "
+        "WITHOUT ROWID",
+        "table|stock_type_month_sums|CREATE TABLE stock_type_month_sums (tenant_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, "
+        "movement_type TEXT NOT NULL, month INTEGER NOT NULL, moves INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, ins "
+        "REAL NOT NULL DEFAULT 0, outs REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, warehouse_id, movement_type, month)) "
+        "WITHOUT ROWID",
         "table|warehouses_search|CREATE VIRTUAL TABLE warehouses_search USING fts5(name_en, name_ar, content = "
         "'warehouses_search_text', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
         "table|warehouses_search_config|CREATE TABLE 'warehouses_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
@@ -1103,6 +1113,18 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|stock_month_totals_delete|stock_movements",
         "trigger|stock_month_totals_insert|stock_movements",
         "trigger|stock_month_totals_update|stock_movements",
+        "trigger|stock_product_holdings_lot_delete|inventory_lots",
+        "trigger|stock_product_holdings_lot_insert|inventory_lots",
+        "trigger|stock_product_holdings_lot_update|inventory_lots",
+        "trigger|stock_product_holdings_move_delete|stock_movements",
+        "trigger|stock_product_holdings_move_insert|stock_movements",
+        "trigger|stock_product_holdings_move_update|stock_movements",
+        "trigger|stock_product_holdings_product_delete|products",
+        "trigger|stock_product_holdings_product_insert|products",
+        "trigger|stock_product_holdings_product_update|products",
+        "trigger|stock_type_month_sums_delete|stock_movements",
+        "trigger|stock_type_month_sums_insert|stock_movements",
+        "trigger|stock_type_month_sums_update|stock_movements",
         "trigger|warehouses_search_delete|warehouses",
         "trigger|warehouses_search_insert|warehouses",
         "trigger|warehouses_search_update|warehouses",

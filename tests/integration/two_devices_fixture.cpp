@@ -157,6 +157,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("general_ledger_day_totals"),
         QStringLiteral("invoice_day_counts"),
         QStringLiteral("stock_month_totals"),
+        QStringLiteral("stock_type_month_sums"),
+        QStringLiteral("stock_product_holdings"),
         QStringLiteral("journal_entry_sides"),
         QStringLiteral("journal_side_days"),
         QStringLiteral("return_day_counts"),

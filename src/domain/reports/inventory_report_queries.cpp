@@ -1518,9 +1518,16 @@ const QString kBalanceClassSql = QStringLiteral("CASE movement_type WHEN 'openin
 // the range (w), whole months from the kept totals and the part of a month at either end from
 // the movements, added to their month's group; then per product. Of the given products only
 // when given.
-BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids)
+// Movement types a read keeps to (only) or leaves out; none named: every type.
+struct BalanceTypes {
+    QStringList types;
+    bool only = false;
+};
+
+// Where the range cuts the months at its start and at its end (none: open); a start after the
+// end leaves nothing within.
+std::pair<std::optional<StockMonthCut>, std::optional<StockMonthCut>> balanceRangeCuts(const InventoryReportFilter& values)
 {
-    // A start after the end leaves nothing within.
     const std::optional<qint64> lastSecond = lastSecondOf(values.to);
     std::optional<StockMonthCut> start, end;
     if (lastSecond)
@@ -1529,6 +1536,13 @@ BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& 
         const qint64 from = values.from->toSecsSinceEpoch();
         start = stockMonthCut(lastSecond ? std::min(from, *lastSecond + 1) : from);
     }
+    return {start, end};
+}
+
+BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids,
+                          const BalanceTypes& types = {})
+{
+    const auto [start, end] = balanceRangeCuts(values);
     const auto narrow = [&](ReportSqlFilter& filter, const QString& prefix) {
         filter.eq(prefix + QStringLiteral("tenant_id"), tenantId);
         filter.eq(prefix + QStringLiteral("product_id"), values.productId);
@@ -1536,6 +1550,13 @@ BoundSql balanceGroupsSql(const QString& tenantId, const InventoryReportFilter& 
         if (ids) {
             const BoundSql list = idList(*ids);
             filter.add(prefix + QStringLiteral("product_id IN (") + list.sql + u')', list.args);
+        }
+        if (!types.types.isEmpty()) {
+            const BoundSql list = idList(types.types);
+            filter.add(QStringLiteral("COALESCE(") + prefix + QStringLiteral("movement_type,'')") + (types.only ? QStringLiteral(" IN (") : QStringLiteral(" NOT IN (")) + list.sql + u')',
+                       list.args);
+        } else if (types.only) {
+            filter.add(QStringLiteral("0"));
         }
     };
     // Every movement is in its month's group, so the parts read from the movements find theirs.
@@ -1672,9 +1693,9 @@ BoundSql balanceValueSql(const QString& tenantId, const InventoryReportFilter& v
 // Each product's figures f over its groups, product by product as the kept totals hold them
 // (the groups come in that order, so no product's groups wait to be sorted).
 BoundSql balanceProductFiguresSql(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QStringList>& ids,
-                                  const std::vector<StockBalanceWarehouse>& warehouses)
+                                  const std::vector<StockBalanceWarehouse>& warehouses, const BalanceTypes& types = {})
 {
-    return balanceGroupsSql(tenantId, values, ids)
+    return balanceGroupsSql(tenantId, values, ids, types)
            + sqlText(QStringLiteral(", f AS (SELECT g.pid AS pid, ") + balanceFiguresSql(values.warehouseId.has_value()))
            + balanceWarehousesSql(warehouses) + sqlText(QStringLiteral(" FROM g GROUP BY g.pid)"));
 }
@@ -1738,26 +1759,209 @@ StockBalanceTotals totalsOf(const std::vector<SqlValue>& row, int first, std::si
     return totals;
 }
 
-// Without a unit every product counts in base units and without a status every listed one
-// counts: the quantities' totals are the listed products' figures summed in one pass, each
-// product looked up among the listed once; the value is summed apart over the products that
-// hold lots, each one's closing read along its own key.
-StockBalanceTotals sumStockBalanceGroups(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
-                                         const std::vector<StockBalanceWarehouse>& warehouses)
+// The quantities' totals of the products' figures over their groups (of the types given), each
+// product summed once: of the listed products, or of the products named, listed or not.
+StockBalanceTotals sumBalanceFigures(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                     const std::vector<StockBalanceWarehouse>& warehouses, const std::optional<QStringList>& ids,
+                                     const BalanceTypes& types)
 {
-    const ReportSqlFilter products = balanceProductFilter(tenantId, values);
-    BoundSql quantities = balanceProductFiguresSql(tenantId, values, std::nullopt, warehouses)
+    BoundSql quantities = balanceProductFiguresSql(tenantId, values, ids, warehouses, types)
                           + sqlText(QStringLiteral(" SELECT TOTAL(opening), TOTAL(stock_in), TOTAL(stock_out), TOTAL(damage), "
                                                    "TOTAL(adjustment), TOTAL(other), TOTAL(closing), 0"));
     for (std::size_t i = 0; i < warehouses.size(); ++i)
         quantities.sql += QStringLiteral(", TOTAL(w%1)").arg(i);
-    quantities += sqlText(QStringLiteral(" FROM f WHERE f.pid IN (SELECT p.id FROM products p ")) + whereOf(products) + sqlText(QStringLiteral(")"));
+    quantities += sqlText(QStringLiteral(" FROM f"));
+    if (!ids)
+        quantities += sqlText(QStringLiteral(" WHERE f.pid IN (SELECT p.id FROM products p ")) + whereOf(balanceProductFilter(tenantId, values))
+                      + sqlText(QStringLiteral(")"));
     const SqlResult result = db.customSelect(quantities.sql, quantities.args);
-    StockBalanceTotals totals = result.rows.empty() ? StockBalanceTotals{} : totalsOf(result.rows.front(), 0, warehouses.size());
-    if (result.rows.empty())
-        totals.byWarehouse.assign(warehouses.size(), 0.0);
-    const BoundSql value = balanceValueSql(tenantId, values);
-    totals.value = db.customSelect(value.sql, value.args).scalar().toReal();
+    if (result.rows.empty()) {
+        StockBalanceTotals none;
+        none.byWarehouse.assign(warehouses.size(), 0.0);
+        return none;
+    }
+    return totalsOf(result.rows.front(), 0, warehouses.size());
+}
+
+// One warehouse and type's movements before the range (b) and within it (w), and within it
+// apart those that add (ins) and those that take away (outs).
+struct TypeFigures {
+    double b = 0;
+    double w = 0;
+    double ins = 0;
+    double outs = 0;
+};
+
+// The figures per warehouse and type over every product, from the kept sums without the product
+// (whole months) and the movements (the part of a month at either end), cut as
+// balanceGroupsSql cuts them.
+std::map<std::pair<QString, QString>, TypeFigures> balanceTypeFigures(AppDatabase& db, const QString& tenantId,
+                                                                      const InventoryReportFilter& values)
+{
+    const auto [start, end] = balanceRangeCuts(values);
+    const SqlValue startMonth(start ? start->cutMonth : std::numeric_limits<qint64>::min());
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("tenant_id"), tenantId);
+    kept.eq(QStringLiteral("warehouse_id"), values.warehouseId);
+    if (end)
+        kept.add(QStringLiteral("month < ?"), {SqlValue(end->cutMonth)});
+    SqlArgs args{startMonth, startMonth, startMonth, startMonth};
+    args.insert(args.end(), kept.variables().begin(), kept.variables().end());
+    std::map<std::pair<QString, QString>, TypeFigures> figures;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT warehouse_id, movement_type, TOTAL(CASE WHEN month < ? THEN qty END), "
+                                                          "TOTAL(CASE WHEN month >= ? THEN qty END), TOTAL(CASE WHEN month >= ? THEN ins END), "
+                                                          "TOTAL(CASE WHEN month >= ? THEN outs END) FROM stock_type_month_sums ")
+                                               + kept.where() + QStringLiteral(" GROUP BY warehouse_id, movement_type"),
+                                           args)
+                               .rows)
+        figures[{row[0].toText(), row[1].toText()}] = {row[2].toReal(), row[3].toReal(), row[4].toReal(), row[5].toReal()};
+    // The start's part counts before the range and not in it; the end's part in it.
+    const auto part = [&](const StockMonthCut& cut, bool atStart) {
+        if (cut.rawFrom >= cut.rawUntil)
+            return;
+        ReportSqlFilter raw;
+        raw.eq(QStringLiteral("m.tenant_id"), tenantId);
+        raw.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(cut.rawFrom)});
+        raw.add(QStringLiteral("m.movement_date < ?"), {SqlValue(cut.rawUntil)});
+        raw.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+        const double sign = atStart ? -cut.sign : cut.sign;
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT COALESCE(m.warehouse_id,''), COALESCE(m.movement_type,''), "
+                                                              "TOTAL(m.qty_delta), TOTAL(max(COALESCE(m.qty_delta,0),0)), "
+                                                              "TOTAL(min(COALESCE(m.qty_delta,0),0)) FROM stock_movements m ")
+                                                   + raw.where() + QStringLiteral(" GROUP BY 1, 2"),
+                                               raw.variables())
+                                   .rows) {
+            TypeFigures& f = figures[{row[0].toText(), row[1].toText()}];
+            if (atStart)
+                f.b += cut.sign * row[2].toReal();
+            f.w += sign * row[2].toReal();
+            f.ins += sign * row[3].toReal();
+            f.outs += sign * row[4].toReal();
+        }
+    };
+    if (start)
+        part(*start, true);
+    if (end)
+        part(*end, false);
+    return figures;
+}
+
+// The column a type counts in, as kBalanceClassSql gives it.
+int balanceClassOf(const QString& type)
+{
+    if (type == u"opening")
+        return 1;
+    if (type == u"damage" || type == u"production_damage")
+        return 2;
+    if (type == u"adjustment")
+        return 3;
+    if (type == u"transfer_in" || type == u"transfer_out")
+        return 4;
+    return 0;
+}
+
+// More unlisted products than this are summed by the whole grouping instead (their ids are bound).
+constexpr qsizetype kUnlistedAtMost = 2000;
+
+// The listed products' quantity totals, when no filter narrows the products but the warehouse:
+// every product's at once from the kept sums without the product, less the few unlisted
+// products' (deleted, or of no product at all). In or out is decided per product, warehouse and
+// type by the sign of what it moved; a type whose movements of a warehouse within the range go
+// both ways is summed product by product, and every other type is in or out as a whole. None
+// when there are too many unlisted products.
+std::optional<StockBalanceTotals> sumStockBalanceKept(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                      const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    if (values.productId || values.unitId || values.categoryId || values.brandId || values.manufacturerId)
+        return std::nullopt;
+    QStringList unlisted;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT product_id FROM stock_product_holdings WHERE tenant_id = ? AND listed = 0"),
+                                           {SqlValue(tenantId)})
+                               .rows)
+        unlisted << row[0].toText();
+    if (unlisted.size() > kUnlistedAtMost)
+        return std::nullopt;
+    const bool oneWarehouse = values.warehouseId.has_value();
+    const auto inOrOut = [oneWarehouse](int cls) { return cls == 0 || (oneWarehouse && cls == 4); };
+    const std::map<std::pair<QString, QString>, TypeFigures> figures = balanceTypeFigures(db, tenantId, values);
+    QStringList bothWays;
+    for (const auto& [key, f] : figures)
+        if (inOrOut(balanceClassOf(key.second)) && f.ins > 1e-12 && f.outs < -1e-12 && !bothWays.contains(key.second))
+            bothWays << key.second;
+
+    StockBalanceTotals totals;
+    totals.byWarehouse.assign(warehouses.size(), 0.0);
+    for (const auto& [key, f] : figures) {
+        if (bothWays.contains(key.second))
+            continue;
+        const int cls = balanceClassOf(key.second);
+        totals.opening += f.b + (cls == 1 ? f.w : 0.0);
+        if (inOrOut(cls)) {
+            totals.stockIn += f.ins;
+            totals.stockOut -= f.outs;
+        }
+        if (cls == 2)
+            totals.damage -= f.w;
+        if (cls == 3)
+            totals.adjustment += f.w;
+        if (cls == 4 && !oneWarehouse)
+            totals.otherMovements += f.w;
+        totals.closing += f.b + f.w;
+        for (std::size_t i = 0; i < warehouses.size(); ++i)
+            if (warehouses[i].id == key.first)
+                totals.byWarehouse[i] += f.b + f.w;
+    }
+    const auto add = [&totals](const StockBalanceTotals& part, double sign) {
+        totals.opening += sign * part.opening;
+        totals.stockIn += sign * part.stockIn;
+        totals.stockOut += sign * part.stockOut;
+        totals.damage += sign * part.damage;
+        totals.adjustment += sign * part.adjustment;
+        totals.otherMovements += sign * part.otherMovements;
+        totals.closing += sign * part.closing;
+        for (std::size_t i = 0; i < totals.byWarehouse.size() && i < part.byWarehouse.size(); ++i)
+            totals.byWarehouse[i] += sign * part.byWarehouse[i];
+    };
+    if (!unlisted.isEmpty())
+        add(sumBalanceFigures(db, tenantId, values, warehouses, unlisted, {bothWays, false}), -1.0);
+    if (!bothWays.isEmpty())
+        add(sumBalanceFigures(db, tenantId, values, warehouses, std::nullopt, {bothWays, true}), 1.0);
+    return totals;
+}
+
+// The listed products' closing at their lots' average cost, summed: from the kept holdings over
+// every warehouse, each product's closing less what moved after the end.
+double balanceKeptValue(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    const std::optional<qint64> lastSecond = lastSecondOf(values.to);
+    BoundSql sql = sqlText(QStringLiteral("SELECT TOTAL(CASE WHEN ABS(h.lot_qty) > 0.0001 THEN (h.qty"));
+    if (lastSecond)
+        sql.sql += QStringLiteral(" - COALESCE(a.q, 0)");
+    sql.sql += QStringLiteral(") * h.lot_value / h.lot_qty END) FROM stock_product_holdings h ");
+    if (lastSecond)
+        sql += BoundSql{QStringLiteral("LEFT JOIN (SELECT m.product_id AS pid, TOTAL(m.qty_delta) AS q FROM stock_movements m "
+                                       "WHERE m.tenant_id = ? AND m.movement_date > ? GROUP BY m.product_id) a ON a.pid = h.product_id "),
+                        {SqlValue(tenantId), SqlValue(*lastSecond)}};
+    sql += BoundSql{QStringLiteral("WHERE h.tenant_id = ? AND h.listed = 1 AND h.lots > 0"), {SqlValue(tenantId)}};
+    return db.customSelect(sql.sql, sql.args).scalar().toReal();
+}
+
+// Without a unit every product counts in base units and without a status every listed one
+// counts: the quantities' totals are the listed products' figures summed in one pass, each
+// product looked up among the listed once, or the kept sums without the product when no filter
+// narrows the products; the value is summed apart over the products that hold lots.
+StockBalanceTotals sumStockBalanceGroups(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                         const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    const ReportSqlFilter products = balanceProductFilter(tenantId, values);
+    std::optional<StockBalanceTotals> kept = sumStockBalanceKept(db, tenantId, values, warehouses);
+    StockBalanceTotals totals = kept ? std::move(*kept) : sumBalanceFigures(db, tenantId, values, warehouses, std::nullopt, {});
+    if (kept && !values.warehouseId) {
+        totals.value = balanceKeptValue(db, tenantId, values);
+    } else {
+        const BoundSql value = balanceValueSql(tenantId, values);
+        totals.value = db.customSelect(value.sql, value.args).scalar().toReal();
+    }
     totals.rows = countOf(db, {QStringLiteral(" FROM products p ") + products.where(), products.variables()});
     return totals;
 }

@@ -10,6 +10,7 @@
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_fixture.h"
 #include "domain/trade/transit_service.h"
+#include "features/reports/green_tea_purchase.h"
 #include "features/reports/inventory_reports_state.h"
 #include "ui/state/report_tabs_state.h"
 
@@ -83,22 +84,7 @@ protected:
 
     PurchaseInvoiceInput purchase(double quantity, const QDateTime& date, bool receiveNow) const
     {
-        PurchaseInvoiceInput input;
-        input.vendorId = vendor;
-        input.warehouseId = QStringLiteral("w1");
-        input.invoiceDate = date;
-        input.paymentMethod = QStringLiteral("credit");
-        input.receiveNow = receiveNow;
-        PurchaseLineInput bought;
-        bought.productId = tea;
-        bought.nameEn = QStringLiteral("Green tea");
-        bought.qty = bought.baseQty = quantity;
-        bought.unitCost = 40;
-        bought.lineTotal = quantity * 40;
-        bought.warehouseId = QStringLiteral("w1");
-        input.lines = {bought};
-        input.subtotal = input.total = bought.lineTotal;
-        return input;
+        return greenTeaPurchase(vendor, tea, quantity, date, receiveNow);
     }
 
     // The tab as the screen reads it, its head and then every page, its columns as they are

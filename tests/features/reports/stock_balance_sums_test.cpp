@@ -1,0 +1,200 @@
+// The stock balance's kept sums on a real encrypted file written by the trade, stock and
+// production services: after every kind of stock change they are what a recount from the
+// movements, lots and products gives, and the balance's totals read from them are what its rows
+// add up to.
+
+#include "database/stock_balance_sums.h"
+#include "domain/production/manual_production_service.h"
+#include "domain/reports/inventory_report_queries.h"
+#include "domain/stock/stock_adjustment_service.h"
+#include "domain/trade/purchase_return_service.h"
+#include "domain/trade/purchase_service.h"
+#include "domain/trade/sale_fixture.h"
+#include "domain/trade/transit_service.h"
+#include "features/reports/green_tea_purchase.h"
+
+namespace stock_balance_sums_test {
+
+namespace {
+
+class StockBalanceSumsTest : public SaleTest {
+protected:
+    const QString tea = QStringLiteral("tea");
+    const QString cake = QStringLiteral("cake");
+    const QDateTime march2 = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+
+    void exec(const QString& sql) { db().customStatement(sql); }
+
+    // Both kept tables as rows of text, figures to a millionth.
+    QStringList kept()
+    {
+        QStringList out;
+        for (const QString& sql : {QStringLiteral("SELECT 'm', tenant_id, warehouse_id, movement_type, month, moves, qty, ins, outs "
+                                                  "FROM stock_type_month_sums ORDER BY 2, 3, 4, 5"),
+                                   QStringLiteral("SELECT 'h', tenant_id, product_id, listed, moves, qty, lots, lot_qty, lot_value "
+                                                  "FROM stock_product_holdings ORDER BY 2, 3")})
+            for (const auto& row : db().customSelect(sql).rows) {
+                QStringList cells;
+                for (const SqlValue& value : row)
+                    cells << (value.type() == SqlValue::Type::Real ? QString::number(value.toReal(), 'f', 6) : value.toText());
+                out << cells.join(u'|');
+            }
+        return out;
+    }
+
+    PurchaseInvoiceInput purchase(double quantity, const QDateTime& date, bool receiveNow) const
+    {
+        return greenTeaPurchase(vendor, tea, quantity, date, receiveNow);
+    }
+
+    // The totals as the head reads them, against the whole list's rows added up.
+    void expectTotalsAreTheRows(const InventoryReportFilter& filter, const std::string& where)
+    {
+        const StockBalanceReport whole = loadStockBalance(db(), tenant, filter);
+        StockBalanceTotals rows;
+        rows.rows = static_cast<int>(whole.lines.size());
+        rows.byWarehouse.assign(whole.warehouses.size(), 0.0);
+        for (const StockBalanceLine& line : whole.lines) {
+            rows.opening += line.opening;
+            rows.stockIn += line.stockIn;
+            rows.stockOut += line.stockOut;
+            rows.damage += line.damage;
+            rows.adjustment += line.adjustment;
+            rows.otherMovements += line.otherMovements;
+            rows.closing += line.closing;
+            rows.value += line.value;
+            for (std::size_t i = 0; i < whole.warehouses.size(); ++i)
+                rows.byWarehouse[i] += line.byWarehouse.value(whole.warehouses[i].id);
+        }
+        const StockBalanceTotals head = sumStockBalance(db(), tenant, filter, std::nullopt);
+        EXPECT_EQ(head.rows, rows.rows) << where;
+        const std::vector<std::pair<const char*, std::pair<double, double>>> figures{
+            {"opening", {head.opening, rows.opening}}, {"in", {head.stockIn, rows.stockIn}},
+            {"out", {head.stockOut, rows.stockOut}},   {"damage", {head.damage, rows.damage}},
+            {"adjustment", {head.adjustment, rows.adjustment}}, {"other", {head.otherMovements, rows.otherMovements}},
+            {"closing", {head.closing, rows.closing}}, {"value", {head.value, rows.value}}};
+        for (const auto& [name, pair] : figures)
+            EXPECT_NEAR(pair.first, pair.second, 1e-6) << where << ' ' << name;
+        ASSERT_EQ(head.byWarehouse.size(), rows.byWarehouse.size()) << where;
+        for (std::size_t i = 0; i < rows.byWarehouse.size(); ++i)
+            EXPECT_NEAR(head.byWarehouse[i], rows.byWarehouse[i], 1e-6) << where << " warehouse " << i;
+    }
+};
+
+} // namespace
+
+TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAndTheTotalsWhatTheRowsAddUpTo)
+{
+    const TradeClock tradeClock = [this] { return clockTime; };
+    QString bought, sold, run;
+    const auto sendBack = [&](double quantity) {
+        PurchaseReturnService purchaseReturns(db(), tenant, tradeClock);
+        return purchaseReturns
+            .createPurchaseReturn({.lines = {PurchaseReturnLine{tea, QStringLiteral("Green tea"), quantity, 1.0, 40, QStringLiteral("w1"),
+                                                                std::nullopt}},
+                                   .originalInvoiceId = bought,
+                                   .paymentMethod = QStringLiteral("credit"),
+                                   .supplierId = vendor})
+            .id;
+    };
+    const auto adjust = [&](const QString& type, double quantity) {
+        StockAdjustmentService(db(), tenant, std::nullopt, clock)
+            .createAdjustment(march2, type, {{tea, QStringLiteral("Green tea"), quantity}}, std::nullopt, std::nullopt, QStringLiteral("w1"));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"opening stock from the product form", [&] { addTeaFromForm(tea); }},
+        {"a purchase",
+         [&] { bought = createPurchaseInvoice(db(), tenant, purchase(10, QDateTime(QDate(2026, 2, 25), QTime(9, 0)), true), tradeClock).id; }},
+        {"a purchase return", [&] { sendBack(3); }},
+        {"a purchase return cancelled", [&] { PurchaseReturnService(db(), tenant, tradeClock).cancelPurchaseReturn(sendBack(2)); }},
+        {"a sale", [&] { sold = record(sale({line(tea, 7, 100)}, 700)).id; }},
+        {"a sale cancelled", [&] { returns().cancelSale(record(sale({line(tea, 1, 100)}, 100)).id); }},
+        {"a sales return", [&] { returns().createSaleReturn(sold, march2, {SaleReturnLine{tea, QStringLiteral("Green tea"), 4, std::nullopt, 1.0, 100, 0.0, std::nullopt, {}}}, {}, QStringLiteral("cash")); }},
+        {"a sales return cancelled",
+         [&] {
+             returns().createSaleReturn(sold, march2, {SaleReturnLine{tea, QStringLiteral("Green tea"), 2, std::nullopt, 1.0, 100, 0.0, std::nullopt, {}}}, {},
+                                        QStringLiteral("cash"));
+             returns().cancelReturn(db().salesReturns().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().id);
+         }},
+        {"damage", [&] { adjust(QStringLiteral("damage"), -1); }},
+        {"an adjustment", [&] { adjust(QStringLiteral("adjustment"), 3); }},
+        {"a transfer",
+         [&] { engine().transferStock(QStringLiteral("w1"), tea, QStringLiteral("Green tea"), QStringLiteral("tr-1"), QStringLiteral("w2"), 5); }},
+        {"a transit received and voided",
+         [&] {
+             const QString inTransit
+                 = createPurchaseInvoice(db(), tenant, purchase(6, QDateTime(QDate(2026, 2, 26), QTime(9, 0)), false), tradeClock).id;
+             const PurchaseInvoiceItem item
+                 = db().purchaseInvoiceItems().select(Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {inTransit}}).front();
+             TransitService transits(db(), tenant, tradeClock);
+             transits.voidTransit(
+                 transits.createTransit({{item.nameEn, tea, inTransit, item.id, 6, 6, 0, QStringLiteral("w2")}}, {}, vendor, march2).transitId);
+         }},
+        {"a production run",
+         [&] {
+             addProduct(cake, 0, 90);
+             const QString lot = db().customSelect(QStringLiteral("SELECT id FROM inventory_lots WHERE product_id = 'tea' AND warehouse_id = 'w1' "
+                                                                  "AND qty_remaining > 2 ORDER BY rowid LIMIT 1"))
+                                     .scalar()
+                                     .toText();
+             ASSERT_FALSE(lot.isEmpty());
+             ManualRunRequest request;
+             request.currencyId = afn;
+             request.rawLines = {ManualRunRawLine{tea, QStringLiteral("w1"), lot, std::nullopt, 0.0, 2, 0, 0.5}};
+             request.outputLines = {ManualRunOutputLine{cake, QStringLiteral("w1"), std::nullopt, std::nullopt, 0.0, 3, 0, 100, 0}};
+             run = ManualProductionService(db(), tenant, std::nullopt, clock).post(request).id;
+         }},
+        {"the production run deleted", [&] { ManualProductionService(db(), tenant, std::nullopt, clock).remove(run); }},
+        {"a movement and a lot deleted",
+         [&] {
+             exec(QStringLiteral("DELETE FROM stock_movements WHERE rowid = (SELECT max(rowid) FROM stock_movements WHERE movement_type = 'sale')"));
+             exec(QStringLiteral("DELETE FROM inventory_lots WHERE rowid = (SELECT min(rowid) FROM inventory_lots WHERE qty_remaining > 0)"));
+         }},
+        {"a product deleted and another undeleted",
+         [&] {
+             exec(QStringLiteral("UPDATE products SET is_deleted = 1 WHERE id = 'tea'"));
+             exec(QStringLiteral("UPDATE products SET is_deleted = 0 WHERE id = 'tea'"));
+             exec(QStringLiteral("UPDATE products SET is_deleted = 1 WHERE id = 'cake'"));
+         }},
+        // Pulled from another computer: movements and a lot before their product, which comes
+        // later; a movement rewritten onto another product, warehouse, type and day. A sale that
+        // adds (an edit's reversal) makes the sales of the warehouse go both ways.
+        {"pulled rows",
+         [&] {
+             exec(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, "
+                                 "reference_type, reference_id, movement_date, created_at) VALUES ('pulled-1', '%1', 'pulled', 'w2', 4, 7, "
+                                 "'purchase', 'purchase_invoice', 'x', 1772100000, 1772100000), ('pulled-2', '%1', 'pulled', 'w1', 1, 7, "
+                                 "'sale', 'sales_invoice', 'y', 1772100000, 1772100000)")
+                      .arg(tenant));
+             exec(QStringLiteral("INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, received_at, "
+                                 "reference_type) VALUES ('pulled-lot', '%1', 'pulled', 'w2', 4, 7, 1772100000, 'purchase_invoice')")
+                      .arg(tenant));
+             EXPECT_EQ(db().customSelect(QStringLiteral("SELECT listed FROM stock_product_holdings WHERE product_id = 'pulled'")).scalar().toInt(), 0);
+             addProduct(QStringLiteral("pulled"));
+             exec(QStringLiteral("UPDATE stock_movements SET product_id = 'pulled', warehouse_id = 'w1', movement_type = 'sale', qty_delta = -2, "
+                                 "movement_date = movement_date + 86400 * 40 WHERE id = (SELECT id FROM stock_movements WHERE product_id = 'tea' "
+                                 "AND movement_type = 'purchase' ORDER BY rowid LIMIT 1)"));
+             exec(QStringLiteral("UPDATE inventory_lots SET qty_remaining = qty_remaining - 1, unit_cost = 9 WHERE id = 'pulled-lot'"));
+         }},
+        {"a product taken away outright", [&] { exec(QStringLiteral("DELETE FROM products WHERE id = 'pulled'")); }},
+    };
+
+    InventoryReportFilter range;
+    range.from = QDateTime(QDate(2026, 2, 24), QTime(0, 0));
+    range.to = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    InventoryReportFilter shop;
+    shop.warehouseId = QStringLiteral("w2");
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        const QStringList triggered = kept();
+        ensureStockBalanceSums(db(), true);
+        EXPECT_EQ(triggered, kept());
+        EXPECT_FALSE(triggered.isEmpty());
+        expectTotalsAreTheRows({}, "every day");
+        expectTotalsAreTheRows(range, "a range");
+        expectTotalsAreTheRows(shop, "the shop");
+    }
+}
+
+} // namespace stock_balance_sums_test
