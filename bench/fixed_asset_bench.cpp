@@ -6,7 +6,8 @@
 // 10^3 lines saved and posted. Each figure carries the machine's load average. The counted forms
 // time the same two writes with what each costs the connection (CPU, statements, engine steps,
 // pages written), with the assets' kept depreciation sums and without their triggers ("/bare"),
-// which is what those triggers add to every voucher write.
+// which is what those triggers add to every voucher write. Under callgrind
+// (--instr-atstart=no) only the counted writes are instrumented.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
@@ -42,6 +43,15 @@
 #include <vector>
 
 #include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KESTROVAN_CALLGRIND_ON() CALLGRIND_START_INSTRUMENTATION
+#define KESTROVAN_CALLGRIND_OFF() CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define KESTROVAN_CALLGRIND_ON() ((void)0)
+#define KESTROVAN_CALLGRIND_OFF() ((void)0)
+#endif
 
 namespace {
 
@@ -283,10 +293,12 @@ void countedVoucherPost(benchmark::State& state, qint64 invoices, bool bare)
         for (qint64 i = 0; i <= state.max_iterations; ++i)
             ids.push_back(assets.registerAsset(forklift(category, used)));
     });
+    KESTROVAN_CALLGRIND_ON();
     timeEachCountedWrite(state, book->opened.connection->handle(), [&](qint64 n) {
         vouchers.saveAcquisition(
             {.counterAccountId = cash, .voucherDate = used, .lines = {{.amount = 45000.0, .assetId = ids[std::size_t(n)]}}, .post = true});
     });
+    KESTROVAN_CALLGRIND_OFF();
 }
 
 // The first 10^3 assets of the schedule charged one month more each round, from the same lines.
@@ -302,6 +314,7 @@ void countedDepreciationVoucher(benchmark::State& state, qint64 invoices, bool b
     rows.resize(std::min<size_t>(rows.size(), 1000));
     for (DepreciationScheduleRow& row : rows)
         row.months = 1;
+    KESTROVAN_CALLGRIND_ON();
     timeEachCountedWrite(state, book->opened.connection->handle(), [&](qint64 n) {
         const QDate month = first.addMonths(int(n));
         const QDateTime to = month.addMonths(1).addDays(-1).startOfDay();
@@ -312,6 +325,7 @@ void countedDepreciationVoucher(benchmark::State& state, qint64 invoices, bool b
         }
         vouchers.saveDepreciation(to, rows, QString(), month.startOfDay(), to, true);
     });
+    KESTROVAN_CALLGRIND_OFF();
 }
 
 } // namespace

@@ -32,16 +32,20 @@ QString entriesOf(const QString& expenseId)
 
 const TriggerKeptTable& definition()
 {
-    static const TriggerKeptTable table{
+    static const TriggerKeptTable table = withEarlierLineInserts({
         kExpenseJournalLinesTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, "
                        "entry_id TEXT NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, "
                        "coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT NULL, amount REAL NOT NULL, "
                        "line_order INTEGER NOT NULL)"),
         {
+            // A new entry's lines are written before it: nothing to derive, and nothing to forget
+            // unless the line replaced one of the same id.
             {QStringLiteral("expense_journal_lines_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
              QStringLiteral("DELETE FROM expense_journal_lines WHERE line_id = NEW.id; ")
-                 + deriveFor(QStringLiteral("e.id = NEW.journal_entry_id AND l.id = NEW.id"))},
+                 + deriveFor(QStringLiteral("e.id = NEW.journal_entry_id AND l.id = NEW.id")),
+             keptLineHasEntry(QStringLiteral("NEW"))
+                 + QStringLiteral(" OR EXISTS (SELECT 1 FROM expense_journal_lines WHERE line_id = NEW.id)")},
             {QStringLiteral("expense_journal_lines_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
              QStringLiteral("DELETE FROM expense_journal_lines WHERE line_id = OLD.id;")},
             {QStringLiteral("expense_journal_lines_line_update"),
@@ -79,7 +83,7 @@ const TriggerKeptTable& definition()
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expense_journal_lines_period ON expense_journal_lines "
                         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)")},
-    };
+    });
     return table;
 }
 

@@ -52,9 +52,13 @@ std::vector<KeptTrigger> ledgerLineTriggers(const std::function<QString(const QS
 {
     return {
         // A replaced line fires no delete: what it was is forgotten first.
+        // A new entry's lines are written before it: nothing to derive, and nothing to forget
+        // unless the line replaced one of the same id.
         {QStringLiteral("general_ledger_lines_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
          QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = NEW.id; ")
-             + deriveFor(QStringLiteral("l.id = NEW.id"))},
+             + deriveFor(QStringLiteral("l.id = NEW.id")),
+         keptLineHasEntry(QStringLiteral("NEW"))
+             + QStringLiteral(" OR EXISTS (SELECT 1 FROM general_ledger_lines WHERE line_id = NEW.id)")},
         {QStringLiteral("general_ledger_lines_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
          QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = OLD.id;")},
         {QStringLiteral("general_ledger_lines_line_update"),
@@ -84,7 +88,7 @@ std::vector<KeptTrigger> ledgerLineTriggers(const std::function<QString(const QS
 
 const TriggerKeptTable& definition()
 {
-    static const TriggerKeptTable table{
+    static const TriggerKeptTable table = withEarlierLineInserts({
         kGeneralLedgerLinesTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS general_ledger_lines (line_id TEXT NOT NULL PRIMARY KEY, "
                        "coa_account_id TEXT NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, "
@@ -105,7 +109,7 @@ const TriggerKeptTable& definition()
         keptTriggerMarks(ledgerLineTriggers([](const QString& entryId) {
             return QStringLiteral("DELETE FROM general_ledger_lines WHERE entry_id = %1;").arg(entryId);
         })),
-    };
+    });
     return table;
 }
 

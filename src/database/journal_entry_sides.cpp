@@ -138,15 +138,17 @@ void recount(AppDatabase& db)
 
 const TriggerKeptTable& definition()
 {
-    static const TriggerKeptTable table{
+    static const TriggerKeptTable table = withEarlierLineInserts({
         kJournalEntrySidesTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS journal_entry_sides (entry_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT, "
                        "entry_date INTEGER, reference_type TEXT, desc_key TEXT NOT NULL DEFAULT '', folds INTEGER NOT NULL "
                        "DEFAULT 0, debit_account TEXT, debit_line TEXT, credit_account TEXT, credit_line TEXT, lines INTEGER "
                        "NOT NULL DEFAULT 0, shown_debit REAL NOT NULL DEFAULT 0.0, shown_credit REAL NOT NULL DEFAULT 0.0)"),
         {
+            // A new entry's lines are written before it: no side to join yet, so nothing runs.
             {QStringLiteral("journal_entry_sides_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
-             addLine(QStringLiteral("NEW"))},
+             addLine(QStringLiteral("NEW")),
+             QStringLiteral("EXISTS (SELECT 1 FROM journal_entry_sides WHERE entry_id = NEW.journal_entry_id)")},
             {QStringLiteral("journal_entry_sides_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
              removeLine(QStringLiteral("OLD")) + u' '
                  + pickSides(QStringLiteral("entry_id = OLD.journal_entry_id AND OLD.id IN (debit_line, credit_line)"))},
@@ -191,7 +193,7 @@ const TriggerKeptTable& definition()
             for (const char* index : {"idx_journal_entry_sides_range", "idx_journal_entry_sides_order_az"})
                 db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
         },
-    };
+    });
     return table;
 }
 

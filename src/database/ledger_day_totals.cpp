@@ -114,8 +114,9 @@ std::vector<KeptTrigger> triggersOf(const DaySumsForm& form)
     const QString entryWatched = form.leftOutKind.isEmpty() ? QStringLiteral("id, tenant_id, entry_date")
                                                             : QStringLiteral("id, tenant_id, entry_date, reference_type");
     return {
+        // A new entry's lines are written before it: such a line has no bucket to join and runs nothing.
         {p + QStringLiteral("_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
-         addLine(form, QStringLiteral("NEW"))},
+         addLine(form, QStringLiteral("NEW")), keptLineHasEntry(QStringLiteral("NEW"))},
         {p + QStringLiteral("_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
          removeLine(form, QStringLiteral("OLD"))},
         {p + QStringLiteral("_line_update"),
@@ -168,9 +169,9 @@ void rebuildForm(AppDatabase& db, const DaySumsForm& form)
 void ensureLedgerDayTotals(AppDatabase& db, bool rebuild)
 {
     ensureTriggerKeptTable(db,
-                           {kLedgerDayTotalsTable, createSqlOf(ledgerForm(), QStringLiteral("tenant_id, coa_account_id, day")),
+                           withEarlierLineInserts({kLedgerDayTotalsTable, createSqlOf(ledgerForm(), QStringLiteral("tenant_id, coa_account_id, day")),
                             ledgerTriggers(), rebuildLedgerDayTotals,
-                            QStringLiteral("the journal's running totals were incomplete and were counted again")},
+                            QStringLiteral("the journal's running totals were incomplete and were counted again")}),
                            rebuild);
 }
 
@@ -189,9 +190,9 @@ void rebuildLedgerDayTotals(AppDatabase& db)
 void ensureProfitDaySums(AppDatabase& db, bool rebuild)
 {
     ensureTriggerKeptTable(db,
-                           {kProfitDaySumsTable, createSqlOf(profitForm(), QStringLiteral("tenant_id, day, coa_account_id")),
+                           withEarlierLineInserts({kProfitDaySumsTable, createSqlOf(profitForm(), QStringLiteral("tenant_id, day, coa_account_id")),
                             profitTriggers(), rebuildProfitDaySums,
-                            QStringLiteral("the period profit's day sums were incomplete and were counted again")},
+                            QStringLiteral("the period profit's day sums were incomplete and were counted again")}),
                            rebuild);
 }
 

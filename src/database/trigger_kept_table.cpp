@@ -49,6 +49,21 @@ QStringList keptTriggerMarks(const std::vector<KeptTrigger>& triggers)
     return marks;
 }
 
+QString keptLineHasEntry(const QString& row)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM journal_entries WHERE id = %1.journal_entry_id)").arg(row);
+}
+
+TriggerKeptTable withEarlierLineInserts(TriggerKeptTable table)
+{
+    std::vector<KeptTrigger> earlier = table.triggers;
+    for (KeptTrigger& trigger : earlier)
+        if (trigger.name.endsWith(QLatin1StringView("_line_insert")))
+            trigger.when.clear();
+    table.rewordedFrom += keptTriggerMarks(earlier);
+    return table;
+}
+
 QString keptUtcDay(const QString& column)
 {
     return QStringLiteral("(CAST(%1 AS INTEGER) / 86400 - (CAST(%1 AS INTEGER) % 86400 < 0))").arg(column);

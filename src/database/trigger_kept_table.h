@@ -37,6 +37,13 @@ struct TriggerKeptTable {
     QStringList rewordedFrom;
 };
 
+// A WHEN for a journal line trigger (row "NEW" or "OLD"): its entry is stored. The writer adds a
+// new entry after its lines, so their triggers stop here and the entry's own takes them all.
+QString keptLineHasEntry(const QString& row);
+// The table with its triggers as files made before stored them, their "_line_insert" without
+// that WHEN, added to rewordedFrom: the same figures.
+TriggerKeptTable withEarlierLineInserts(TriggerKeptTable table);
+
 // A short mark of a trigger's stored text (CREATE TRIGGER … END, as the engine keeps it), and
 // that of a trigger as it is stored.
 QString keptTriggerTextMark(const QString& storedSql);

@@ -1,14 +1,13 @@
 #include "domain/assets/asset_ledgers.h"
 
 #include "base/money.h"
+#include "base/ordered_json.h"
 #include "database/app_database.h"
 #include "database/audit_look_ahead.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/assets/fixed_asset_service.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -68,7 +67,9 @@ QHash<QString, FixedAsset> tenantAssetsById(AppDatabase& db, const QString& tena
         return byId;
     // The ids travel as one bound JSON array, however many there are; each is looked up by its
     // key ("+" keeps the engine off the tenant's index, which would walk the whole register).
-    const QString wanted = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
+    // Written straight to text: through a QJsonDocument the ids were copied three times over.
+    OrderedJson::Array items(ids.cbegin(), ids.cend());
+    const QString wanted = OrderedJson::array(std::move(items)).toJson();
     const std::vector<FixedAsset> rows = db.fixedAssets().select(
         Query{.where = QStringLiteral("+\"tenant_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))"), .args = {tenantId, wanted}});
     byId.reserve(qsizetype(rows.size()));

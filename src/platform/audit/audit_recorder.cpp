@@ -9,7 +9,6 @@
 #include "platform/audit/audit_context.h"
 
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -503,7 +502,9 @@ void readAhead(AppDatabase& db, const QString& tableName, const QStringList& ids
     // A journal entry's image carries its lines, read apart.
     if (ids.isEmpty() || !table || qstrcmp(table->table, "journal_entries") == 0)
         return;
-    const QString wanted = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
+    // Written straight to text: through a QJsonDocument the ids were copied three times over.
+    OrderedJson::Array items(ids.cbegin(), ids.cend());
+    const QString wanted = OrderedJson::array(std::move(items)).toJson();
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT p.\"id\", p.\"action\", p.\"user_id\", p.\"occurred_at\", p.\"snapshot\", r.* "
                        "FROM json_each(?) AS j JOIN \"%1\" AS r ON r.\"id\" = j.value LEFT JOIN audit_logs AS p ON p.rowid = "
@@ -883,15 +884,29 @@ std::vector<AuditChange> AuditRecorder::diffSnapshots(const RowImage& oldImage, 
         const OrderedJson* before;
         const OrderedJson* after;
     };
+    const auto& oldMembers = oldImage.members();
+    const auto& newMembers = newImage.members();
     std::vector<Field> fields;
-    fields.reserve(oldImage.members().size() + newImage.members().size());
-    for (const auto& [name, value] : oldImage.members())
-        if (!oneOf(neverCounted, name))
-            fields.push_back({&name, &value, nullptr});
-    for (const auto& [name, value] : newImage.members())
-        if (!oneOf(neverCounted, name))
-            fields.push_back({&name, nullptr, &value});
-    std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return *a.name < *b.name; });
+    // Two images of one row name the same columns in the same order: they pair up in place,
+    // and only the fields that differ are put in name order.
+    const bool aligned = oldMembers.size() == newMembers.size()
+        && std::equal(oldMembers.begin(), oldMembers.end(), newMembers.begin(),
+                      [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (aligned) {
+        for (size_t i = 0; i < oldMembers.size(); ++i)
+            if (!sameScalar(&oldMembers[i].second, &newMembers[i].second) && !oneOf(neverCounted, oldMembers[i].first))
+                fields.push_back({&oldMembers[i].first, &oldMembers[i].second, &newMembers[i].second});
+        std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return *a.name < *b.name; });
+    } else {
+        fields.reserve(oldMembers.size() + newMembers.size());
+        for (const auto& [name, value] : oldMembers)
+            if (!oneOf(neverCounted, name))
+                fields.push_back({&name, &value, nullptr});
+        for (const auto& [name, value] : newMembers)
+            if (!oneOf(neverCounted, name))
+                fields.push_back({&name, nullptr, &value});
+        std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return *a.name < *b.name; });
+    }
     const bool lanPassword = holdsLanPassword(oldImage) || holdsLanPassword(newImage);
     std::vector<AuditChange> changes;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -899,7 +914,7 @@ std::vector<AuditChange> AuditRecorder::diffSnapshots(const RowImage& oldImage, 
         const OrderedJson* before = fields[i].before;
         const OrderedJson* after = fields[i].after;
         // An image holds a name once, the old one's first.
-        if (i + 1 < fields.size() && *fields[i + 1].name == key) {
+        if (!aligned && i + 1 < fields.size() && *fields[i + 1].name == key) {
             after = fields[i + 1].after;
             ++i;
         }

@@ -519,31 +519,48 @@ TEST(AuditRecorderRules, DisplayValuesFollowTheFieldAndTheKind)
         EXPECT_EQ(AuditRecorder::displayValue(QString::fromLatin1(c.field), c.value), c.shown) << c.field;
 }
 
+// Two images of one row name the same columns in the same order, and are paired in place; any
+// other two are met by name. Either way the changes come in name order, uncounted fields left out.
 TEST(AuditRecorderRules, DiffsCompareShownTextsInCharacterOrder)
 {
     const qint64 minute = QDateTime(QDate(2024, 3, 5), QTime(9, 7)).toSecsSinceEpoch();
-    const OrderedJson before = OrderedJson::object({{QStringLiteral("status"), "open"},
-                                                    {QStringLiteral("qty"), 1},
-                                                    {QStringLiteral("notes"), ""},
-                                                    {QStringLiteral("paid_at"), minute},
-                                                    {QStringLiteral("rate"), 1.001},
-                                                    {QStringLiteral("is_deleted"), 0},
-                                                    {QStringLiteral("balance"), 5.0},
-                                                    {QStringLiteral("gone"), "x"}});
-    const OrderedJson after = OrderedJson::object({{QStringLiteral("status"), "Void"},
-                                                   {QStringLiteral("qty"), 1.0},
-                                                   {QStringLiteral("notes"), OrderedJson()},
-                                                   {QStringLiteral("paid_at"), minute + 30},
-                                                   {QStringLiteral("rate"), 1.004},
-                                                   {QStringLiteral("is_deleted"), 1},
-                                                   {QStringLiteral("balance"), 9.0},
-                                                   {QStringLiteral("added"), "y"}});
-    const auto changes = AuditRecorder::diffSnapshots(before, after);
-    EXPECT_EQ(encodeAuditChanges(changes),
-              QStringLiteral(R"([{"f":"added","o":null,"n":"y"},{"f":"gone","o":"x","n":null},)"
-                             R"({"f":"is_deleted","o":"No","n":"Yes"},{"f":"status","o":"open","n":"Void"}])"));
-    // Soft-deleted and voided in one change: the delete is seen first.
-    EXPECT_EQ(AuditRecorder::lifecycleAction(changes), QStringLiteral("delete"));
+    const OrderedJson::Object common{{QStringLiteral("status"), "open"},
+                                     {QStringLiteral("qty"), 1},
+                                     {QStringLiteral("notes"), ""},
+                                     {QStringLiteral("paid_at"), minute},
+                                     {QStringLiteral("rate"), 1.001},
+                                     {QStringLiteral("is_deleted"), 0},
+                                     {QStringLiteral("balance"), 5.0}};
+    const OrderedJson::Object changed{{QStringLiteral("status"), "Void"},
+                                      {QStringLiteral("qty"), 1.0},
+                                      {QStringLiteral("notes"), OrderedJson()},
+                                      {QStringLiteral("paid_at"), minute + 30},
+                                      {QStringLiteral("rate"), 1.004},
+                                      {QStringLiteral("is_deleted"), 1},
+                                      {QStringLiteral("balance"), 9.0}};
+    const auto with = [](OrderedJson::Object members, std::initializer_list<std::pair<const char*, OrderedJson>> more) {
+        for (const auto& [name, value] : more)
+            members.emplace_back(QString::fromLatin1(name), value);
+        return OrderedJson::object(std::move(members));
+    };
+    const struct {
+        const char* form;
+        OrderedJson before;
+        OrderedJson after;
+    } cases[] = {
+        {"one column gone, another added", with(common, {{"gone", "x"}}), with(changed, {{"added", "y"}})},
+        {"the same columns in the same order", with(common, {{"gone", "x"}, {"added", OrderedJson()}}),
+         with(changed, {{"gone", OrderedJson()}, {"added", "y"}})},
+    };
+    for (const auto& c : cases) {
+        const auto changes = AuditRecorder::diffSnapshots(c.before, c.after);
+        EXPECT_EQ(encodeAuditChanges(changes),
+                  QStringLiteral(R"([{"f":"added","o":null,"n":"y"},{"f":"gone","o":"x","n":null},)"
+                                 R"({"f":"is_deleted","o":"No","n":"Yes"},{"f":"status","o":"open","n":"Void"}])"))
+            << c.form;
+        // Soft-deleted and voided in one change: the delete is seen first.
+        EXPECT_EQ(AuditRecorder::lifecycleAction(changes), QStringLiteral("delete")) << c.form;
+    }
 }
 
 TEST(AuditRecorderRules, LifecycleActionsComeFromTheFirstMatchingChange)

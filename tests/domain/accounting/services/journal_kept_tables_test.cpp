@@ -58,6 +58,21 @@ protected:
         return missing.join(u'\n').toStdString();
     }
 
+    // The account of the code in t1's chart, made when missing.
+    QString chartAccount(const QString& code)
+    {
+        return getOrCreateCoaAccount(db(), code, QStringLiteral("Account ") + code, QStringLiteral("debit"), QStringLiteral("t1"),
+                                     QStringLiteral("asset"))
+            .id;
+    }
+
+    // Expense x1 of t1, paid in cash: its entries are kept among the expense lines.
+    void addCashExpense()
+    {
+        db().customStatement(QStringLiteral("INSERT INTO expenses (id, tenant_id, expense_type_id, amount, payment_method) VALUES "
+                                            "('x1', 't1', 'rent', 10, 'cash')"));
+    }
+
     void recount()
     {
         ensureJournalEntrySides(db(), true);
@@ -230,6 +245,111 @@ TEST_F(JournalKeptTablesTest, EveryKeptTableEqualsARecountAfterRandomJournalWrit
     for (const char* table :
          {"journal_entry_sides", "general_ledger_lines", "expense_journal_lines", "journal_side_days", "profit_day_sums"})
         EXPECT_GT(db().customSelect(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).scalar().toInt(), 0) << table;
+}
+
+// A line's triggers stop at once while its entry is not stored (the writer adds a new entry
+// after its lines), but a line that replaces one of the same id still takes the old line's row
+// away, and its entry arriving later brings it back.
+TEST_F(JournalKeptTablesTest, ALineReplacedIntoAnEntryNotStoredYetLeavesNoRowOfTheOldLine)
+{
+    const QString tenant = QStringLiteral("t1");
+    addCashExpense();
+    const struct {
+        const char* table;
+        const char* kind;
+        const char* code;
+    } cases[] = {
+        {"general_ledger_lines", "sales_invoice", "1000"},
+        {"expense_journal_lines", "expense", "5200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const auto rowsOfTable = [&] {
+            return keptTables().filter(QRegularExpression(QStringLiteral("^") + table + QStringLiteral("\\|")));
+        };
+        const auto expectRecounted = [&](const char* when) {
+            const QStringList kept = rowsOfTable();
+            recount();
+            EXPECT_EQ(kept, rowsOfTable()) << when << "\n" << onlyIn(kept, rowsOfTable()) << "\n" << onlyIn(rowsOfTable(), kept);
+        };
+        const QString entryId = writeJournal(db(), {.tenantId = tenant,
+                                                    .referenceId = std::optional<QString>(QStringLiteral("x1")),
+                                                    .referenceType = std::optional<QString>(QString::fromLatin1(c.kind)),
+                                                    .entryDate = QDateTime::fromSecsSinceEpoch(1767225600),
+                                                    .lines = {{chartAccount(QString::fromLatin1(c.code)), 10.0, 0.0, QStringLiteral("Line")},
+                                                              {chartAccount(QStringLiteral("2000")), 0.0, 10.0, QStringLiteral("Line")}}});
+        const QString lineId =
+            db().customSelect(QStringLiteral("SELECT id FROM journal_lines WHERE journal_entry_id = ? AND debit > 0"), {entryId})
+                .scalar()
+                .toText();
+        ASSERT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM %1 WHERE line_id = ?").arg(table), {lineId}).scalar().toInt(), 1);
+        const QString later = AppDatabase::newId();
+        db().customStatement(QStringLiteral("INSERT OR REPLACE INTO journal_lines (id, journal_entry_id, coa_account_id, debit, "
+                                            "credit) VALUES (?, ?, ?, 12, 0)"),
+                             {lineId, later, chartAccount(QString::fromLatin1(c.code))});
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM %1 WHERE line_id = ?").arg(table), {lineId}).scalar().toInt(), 0);
+        expectRecounted("replaced");
+        db().customStatement(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type, entry_date) "
+                                            "VALUES (?, 't1', 'x1', ?, 1767312000)"),
+                             {later, QString::fromLatin1(c.kind)});
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM %1 WHERE line_id = ?").arg(table), {lineId}).scalar().toInt(), 1);
+        expectRecounted("its entry arrived");
+    }
+}
+
+// Files made before ran every journal line's triggers, entry or none: the same figures, so at the
+// next open the triggers are made again in today's words and the figures stand (a stale one
+// stays as it was), and they keep the figures from then on.
+TEST_F(JournalKeptTablesTest, AFileWhoseLineTriggersRanWithoutAnEntryGetsTodaysWithoutARecount)
+{
+    const QString tenant = QStringLiteral("t1");
+    addCashExpense();
+    const auto post = [&](const char* kind) {
+        writeJournal(db(), {.tenantId = tenant,
+                            .referenceId = std::optional<QString>(QStringLiteral("x1")),
+                            .referenceType = std::optional<QString>(QString::fromLatin1(kind)),
+                            .entryDate = QDateTime::fromSecsSinceEpoch(1767225600),
+                            .lines = {{chartAccount(QStringLiteral("1000")), 10.0, 0.0, QStringLiteral("Line")},
+                                      {chartAccount(QStringLiteral("2000")), 0.0, 10.0, QStringLiteral("Line")}}});
+    };
+    post("sales_invoice");
+    post("expense");
+    // Each table's stale figure; its line trigger is named after it.
+    const struct {
+        const char* table;
+        const char* column;
+    } kept[] = {{"general_ledger_lines", "debit"},
+                {"expense_journal_lines", "amount"},
+                {"ledger_day_totals", "debit"},
+                {"profit_day_sums", "debit"},
+                {"journal_entry_sides", "shown_debit"}};
+    static const QRegularExpression when(QStringLiteral(" WHEN .* BEGIN "));
+    for (const auto& k : kept) {
+        const QString name = QString::fromLatin1(k.table) + QStringLiteral("_line_insert");
+        QString sql = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).scalar().toText();
+        ASSERT_TRUE(sql.contains(when)) << name.toStdString();
+        sql.replace(when, QStringLiteral(" BEGIN "));
+        db().customStatement(QStringLiteral("DROP TRIGGER ") + name);
+        db().customStatement(sql);
+        db().customStatement(QStringLiteral("UPDATE %1 SET %2 = 99").arg(QLatin1String(k.table), QLatin1String(k.column)));
+    }
+    reopen();
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.table);
+        const QString name = QString::fromLatin1(k.table) + QStringLiteral("_line_insert");
+        EXPECT_TRUE(db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).scalar().toText().contains(when));
+        EXPECT_GT(db().customSelect(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 99").arg(QLatin1String(k.table), QLatin1String(k.column)))
+                      .scalar()
+                      .toInt(),
+                  0);
+    }
+    recount();
+    post("sales_invoice");
+    post("expense");
+    const QStringList written = keptTables();
+    recount();
+    EXPECT_EQ(written, keptTables()) << onlyIn(written, keptTables());
 }
 
 // A file made before kept the ledger's lines with an index by entry and triggers that used it:

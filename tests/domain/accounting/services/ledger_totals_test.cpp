@@ -430,7 +430,7 @@ TEST_F(LedgerTotalsTest, OpeningReplacesTriggersOfAnEarlierVersionAndRecountsOnc
     post(QStringLiteral("t1"), utc(2024, 3, 1, 10), 100.0);
     db().customStatement(QStringLiteral("DROP TRIGGER ledger_day_totals_line_insert"));
     db().customStatement(QStringLiteral("CREATE TRIGGER ledger_day_totals_line_insert AFTER INSERT ON journal_lines "
-                                        "FOR EACH ROW BEGIN SELECT 1; END"));
+                                        "FOR EACH ROW BEGIN SELECT 'an earlier version'; END"));
     db().customStatement(QStringLiteral("UPDATE ledger_day_totals SET debit = debit + 1000"));
     reopen();
     ASSERT_NO_FATAL_FAILURE(expectTotalsMatchLines("after the open"));
@@ -438,7 +438,7 @@ TEST_F(LedgerTotalsTest, OpeningReplacesTriggersOfAnEarlierVersionAndRecountsOnc
                      .customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ledger_day_totals_line_insert'"))
                      .scalar()
                      .toText()
-                     .contains(QStringLiteral("SELECT 1")));
+                     .contains(QStringLiteral("an earlier version")));
     post(QStringLiteral("t1"), utc(2024, 3, 2, 10), 5.0);
     ASSERT_NO_FATAL_FAILURE(expectTotalsMatchLines("a posting after the open"));
 
