@@ -27,15 +27,18 @@ struct ColdReportBook {
     }
 };
 
-// "listed" counts the tab's rows, "onInterfaceThread" the reads that ran on the calling thread.
+// "listed" counts the tab's rows, "onInterfaceThread" the reads that ran on the calling thread,
+// "pagesRead" the pages a cold read took from the file (the last run's).
 inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, const ReportTabSpec& spec, const ReportParams& params)
 {
     std::atomic<int> onInterface{0};
     const std::thread::id interfaceThread = std::this_thread::get_id();
     int lines = 0;
+    int pagesRead = 0;
     for (auto _ : state) {
         state.PauseTiming();
         book.reopenCold();
+        const int pagesBefore = benchPagesReadSinceOpen(book.file->connection->handle());
         state.ResumeTiming();
         std::thread worker([&] {
             if (std::this_thread::get_id() == interfaceThread)
@@ -46,6 +49,9 @@ inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, con
                 benchmark::DoNotOptimize(spec.page(*book.file->db, params, ReportPageRequest{}));
         });
         worker.join();
+        state.PauseTiming();
+        pagesRead = benchPagesReadSinceOpen(book.file->connection->handle()) - pagesBefore;
+        state.ResumeTiming();
     }
     // One more cold read, its statements timed and planned when KESTROVAN_BENCH_PLAN asks.
     if (!qEnvironmentVariableIsEmpty("KESTROVAN_BENCH_PLAN")) {
@@ -58,5 +64,6 @@ inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, con
     }
     state.counters["listed"] = double(lines);
     state.counters["onInterfaceThread"] = double(onInterface.load());
+    state.counters["pagesRead"] = double(pagesRead);
     state.SetLabel(benchLoadAverage());
 }

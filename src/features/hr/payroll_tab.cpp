@@ -139,9 +139,9 @@ public:
     {
         if (!m_resting || !m_layout)
             return;
+        // Laid out again when the page is settled (settleRows), at the width the scroll view leaves.
         m_layout->setEnabled(true);
         m_layout->invalidate();
-        m_layout->activate();
         // The rows are drawn once, as a whole, after the batch.
         if (m_rows)
             m_rows->setUpdatesEnabled(true);
@@ -179,6 +179,34 @@ void collectWidgets(QLayoutItem* item, QList<QWidget*>& into)
     if (QLayout* inner = item->layout())
         for (int i = 0; i < inner->count(); ++i)
             collectWidgets(inner->itemAt(i), into);
+}
+
+// The page's layouts settled before it is drawn: first the scroll view, whose scroll bar comes or
+// goes with the rows' height (through a call it queues to itself) and so sets the rows' width,
+// then the column and the rows at that width. Left to their posted requests they settled a level
+// a turn, after the page had been drawn once, and each row was moved and drawn again.
+// The scroll view the rows are shown in.
+QScrollArea* scrollAbove(QWidget* rows)
+{
+    for (QWidget* up = rows ? rows->parentWidget() : nullptr; up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up))
+            return scroll;
+    return nullptr;
+}
+
+void settleRows(QWidget* rows, QLayout* column)
+{
+    if (!rows)
+        return;
+    if (QScrollArea* scroll = scrollAbove(rows)) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(scroll, &request);
+        QCoreApplication::sendPostedEvents(scroll, QEvent::MetaCall);
+    }
+    if (column)
+        column->activate();
+    if (QLayout* grid = rows->layout())
+        grid->activate();
 }
 
 QMargins employeeCellMargins(bool shown)
@@ -413,12 +441,10 @@ void PayrollTab::refillRows()
         table->setRows(int(slice.rows.size()));
     // Another page starts at its first row, as a page built anew in a new scroll view did.
     if (slice.page != m_pagerPage)
-        for (QWidget* up = m_rowsView ? m_rowsView->parentWidget() : nullptr; up; up = up->parentWidget())
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->verticalScrollBar()->setValue(0);
-                break;
-            }
+        if (QScrollArea* scroll = payroll_tab::scrollAbove(m_rowsView))
+            scroll->verticalScrollBar()->setValue(0);
     placePager(slice);
+    payroll_tab::settleRows(m_rowsView, m_rowsColumn);
 }
 
 void PayrollTab::placePager(const PageSlice<PayrollListRow>& slice)

@@ -19,6 +19,8 @@
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -79,6 +81,20 @@ protected:
         db().currencies().insert(afn);
         db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
     }
+    // Twenty staff paid for February 2026: a page of 15 and one of 5.
+    void twentyPayslipsOfFebruary()
+    {
+        for (int i = 0; i < 20; ++i)
+            hire(QStringLiteral("Staff %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ID-%1").arg(i));
+        PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+        ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 20);
+    }
+    // The rows' box at each width: the table, and the cards below the toolbar's breakpoint.
+    struct RowsBox {
+        int width;
+        const char* box;
+    };
+    static constexpr RowsBox kRowsBoxes[] = {{1366, "payrollTable"}, {900, "payrollCards"}};
     QString lastNote() const
     {
         const auto& notes = m_host->queue().notes();
@@ -292,15 +308,9 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
 // row's buttons act on the row it shows then.
 TEST_F(PayrollTabTest, APageOfFewerRowsShowsItsOwnInTheRowsDrawnAndHidesTheRest)
 {
-    for (int i = 0; i < 20; ++i)
-        hire(QStringLiteral("Staff %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ID-%1").arg(i));
+    twentyPayslipsOfFebruary();
     PayrollService payroll(db(), tenant, QStringLiteral("u1"));
-    ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 20);
-    const struct {
-        int width;
-        const char* box;
-    } layouts[] = {{1366, "payrollTable"}, {900, "payrollCards"}};
-    for (const auto& l : layouts) {
+    for (const RowsBox& l : kRowsBoxes) {
         auto tab = openTab(l.width);
         const QPointer<QWidget> drawn = visible<QWidget>(tab.get(), QString::fromLatin1(l.box)).value(0);
         ASSERT_FALSE(drawn.isNull()) << l.box;
@@ -365,6 +375,53 @@ TEST_F(PayrollTabTest, APageOfFewerRowsShowsItsOwnInTheRowsDrawnAndHidesTheRest)
         arrive([&] { return tab->state().result().slice.total == 19; });
         EXPECT_EQ(shown(), read()) << l.box;
         ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 1);
+    }
+}
+
+// A turned page is laid out by the time its rows are filled: each of its widgets already stands
+// where it stays, at the width the scroll bar leaves, so the page is drawn once. Laid out a level a
+// turn, the rows were drawn first, then moved and drawn again when the scroll bar came or went.
+TEST_F(PayrollTabTest, ATurnedPageStandsWhereItStaysWhenItsRowsAreFilled)
+{
+    twentyPayslipsOfFebruary();
+    for (const RowsBox& l : kRowsBoxes) {
+        auto tab = openTab(l.width);
+        QWidget* rows = visible<QWidget>(tab.get(), QString::fromLatin1(l.box)).value(0);
+        ASSERT_NE(rows, nullptr) << l.box;
+        // Every shown label and button of the rows, where it stands in the tab.
+        const auto places = [&] {
+            QList<QRect> at;
+            at << QRect(rows->mapTo(tab.get(), QPoint()), rows->size());
+            for (QWidget* part : rows->findChildren<QWidget*>())
+                if (part->isVisibleTo(tab.get()) && (qobject_cast<QLabel*>(part) || qobject_cast<QPushButton*>(part)))
+                    at << QRect(part->mapTo(tab.get(), QPoint()), part->size());
+            return at;
+        };
+        const auto firstShown = [&] {
+            const QList<QLabel*> names = visible<QLabel>(tab.get(), QStringLiteral("payrollEmployeeName"));
+            return names.isEmpty() ? QString() : names.front()->text();
+        };
+        for (const int page : {1, 0, 1}) {
+            tab->setPage(page);
+            // Stopped as soon as the rows hold the page, one pass of the loop at a time: nothing
+            // the refill posted has run yet.
+            const auto holdsPage = [&] {
+                const PageSlice<PayrollListRow>& slice = tab->state().result().slice;
+                return tab->state().delivered() && slice.page == page && !slice.rows.isEmpty()
+                    && firstShown() == PayrollTabState::employeeName(slice.rows.front());
+            };
+            const QDeadlineTimer limit(10000);
+            while (!holdsPage() && !limit.hasExpired()) {
+                QTimer tick;
+                tick.start(2);
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            }
+            ASSERT_TRUE(holdsPage()) << l.box << ", page " << page;
+            const QList<QRect> filled = places();
+            pump();
+            EXPECT_EQ(filled, places()) << l.box << ", page " << page;
+            EXPECT_EQ(visible<QLabel>(tab.get(), QStringLiteral("payrollEmployeeName")).size(), page == 0 ? 15 : 5) << l.box;
+        }
     }
 }
 
