@@ -65,20 +65,34 @@ void writeRegister(AppDatabase& db, qint64 assets)
     });
 }
 
+// The books this run wrote, closed and removed when main ends: a book no chosen case reads is
+// never written.
+std::vector<WorkerBook*>& madeBooks()
+{
+    static std::vector<WorkerBook*> books;
+    return books;
+}
+
+WorkerBook* made(WorkerBook* book)
+{
+    madeBooks().push_back(book);
+    return book;
+}
+
 WorkerBook& registerBook()
 {
-    static WorkerBook* kept = writtenWorkerBook(writeRegister);
+    static WorkerBook* kept = made(writtenWorkerBook(writeRegister));
     return *kept;
 }
 
 WorkerBook& categoriesBook()
 {
-    static WorkerBook* kept = writtenWorkerBook([](AppDatabase& db, qint64 rows) {
+    static WorkerBook* kept = made(writtenWorkerBook([](AppDatabase& db, qint64 rows) {
         db.transaction([&] {
             writeAccounts(db);
             writeCategories(db, std::max<qint64>(1, rows / 10));
         });
-    });
+    }));
     return *kept;
 }
 
@@ -102,7 +116,7 @@ void writeSmallRegister(AppDatabase& db)
 
 WorkerBook& maintenanceBook()
 {
-    static WorkerBook* kept = writtenWorkerBook([](AppDatabase& db, qint64 rows) {
+    static WorkerBook* kept = made(writtenWorkerBook([](AppDatabase& db, qint64 rows) {
         db.transaction([&] {
             writeSmallRegister(db);
             db.customStatement(
@@ -116,13 +130,13 @@ WorkerBook& maintenanceBook()
                                "i % 100 = 0 FROM n"),
                 {rows, kAssetsBenchTenant});
         });
-    });
+    }));
     return *kept;
 }
 
 WorkerBook& voucherLinesBook()
 {
-    static WorkerBook* kept = writtenWorkerBook([](AppDatabase& db, qint64 rows) {
+    static WorkerBook* kept = made(writtenWorkerBook([](AppDatabase& db, qint64 rows) {
         db.transaction([&] {
             writeSmallRegister(db);
             db.customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) "
@@ -150,7 +164,7 @@ WorkerBook& voucherLinesBook()
                                "1704067200 + ((i / 10) % 1095) * 86400, 1704067200 + ((i / 10) % 1095) * 86400 + 2592000 FROM n"),
                 {rows, kAssetsBenchTenant});
         });
-    });
+    }));
     return *kept;
 }
 
@@ -253,9 +267,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ActiveAccount::clear();
-    for (WorkerBook* book : {&registerBook(), &categoriesBook(), &maintenanceBook(), &voucherLinesBook()}) {
+    for (WorkerBook* book : madeBooks()) {
         book->interfaceDb.reset();
         book->business.reset();
+        book->file.reset();
     }
     return 0;
 }
