@@ -11,11 +11,14 @@
 #include "business_generator.h"
 #include "domain/reports/asset_report_queries.h"
 #include "features/assets/assets_queries.h"
+#include "statement_plans.h"
 #include "worker_book.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <thread>
 
 namespace {
 
@@ -62,20 +65,34 @@ void writeRegister(AppDatabase& db, qint64 assets)
     });
 }
 
+// The books this run wrote, closed and removed when main ends: a book no chosen case reads is
+// never written.
+std::vector<WorkerBook*>& madeBooks()
+{
+    static std::vector<WorkerBook*> books;
+    return books;
+}
+
+WorkerBook* made(WorkerBook* book)
+{
+    madeBooks().push_back(book);
+    return book;
+}
+
 WorkerBook& registerBook()
 {
-    static WorkerBook* kept = writtenWorkerBook(writeRegister);
+    static WorkerBook* kept = made(writtenWorkerBook(writeRegister));
     return *kept;
 }
 
 WorkerBook& categoriesBook()
 {
-    static WorkerBook* kept = writtenWorkerBook([](AppDatabase& db, qint64 rows) {
+    static WorkerBook* kept = made(writtenWorkerBook([](AppDatabase& db, qint64 rows) {
         db.transaction([&] {
             writeAccounts(db);
             writeCategories(db, std::max<qint64>(1, rows / 10));
         });
-    });
+    }));
     return *kept;
 }
 
@@ -99,7 +116,7 @@ void writeSmallRegister(AppDatabase& db)
 
 WorkerBook& maintenanceBook()
 {
-    static WorkerBook* kept = writtenWorkerBook([](AppDatabase& db, qint64 rows) {
+    static WorkerBook* kept = made(writtenWorkerBook([](AppDatabase& db, qint64 rows) {
         db.transaction([&] {
             writeSmallRegister(db);
             db.customStatement(
@@ -113,13 +130,13 @@ WorkerBook& maintenanceBook()
                                "i % 100 = 0 FROM n"),
                 {rows, kAssetsBenchTenant});
         });
-    });
+    }));
     return *kept;
 }
 
 WorkerBook& voucherLinesBook()
 {
-    static WorkerBook* kept = writtenWorkerBook([](AppDatabase& db, qint64 rows) {
+    static WorkerBook* kept = made(writtenWorkerBook([](AppDatabase& db, qint64 rows) {
         db.transaction([&] {
             writeSmallRegister(db);
             db.customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) "
@@ -147,7 +164,7 @@ WorkerBook& voucherLinesBook()
                                "1704067200 + ((i / 10) % 1095) * 86400, 1704067200 + ((i / 10) % 1095) * 86400 + 2592000 FROM n"),
                 {rows, kAssetsBenchTenant});
         });
-    });
+    }));
     return *kept;
 }
 
@@ -160,8 +177,11 @@ void maintenanceFirstPageWithCount(benchmark::State& state)
 }
 BENCHMARK(maintenanceFirstPageWithCount)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// A report's first page and its row count, read on the book's worker as the report frame reads
-// them; the range is the book's last year (the valuation: as of its last day).
+// A report's first page and its row count, cold: before each read the file is evicted from the
+// system's cache and opened on a new connection (its own page cache empty), then read on a
+// thread of its own as the report frame reads off the interface thread; the range is the book's
+// last year (the valuation: as of its last day). KESTROVAN_BENCH_PLAN prints each statement's
+// time and plan of one more cold read.
 template <class Load>
 void reportFirstPageWithCount(benchmark::State& state, WorkerBook& book, AssetReport report, Load load)
 {
@@ -171,15 +191,30 @@ void reportFirstPageWithCount(benchmark::State& state, WorkerBook& book, AssetRe
                            .page = ReportPageRequest{}};
     if (report == AssetReport::Valuation)
         query.from.reset();
+    const QString path = book.file->dir.filePath(QStringLiteral("b.db"));
+    const auto opened = [&] {
+        evictBenchFileFromSystemCache(path);
+        return SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
+    };
     std::size_t shown = 0;
     qint64 total = 0;
+    const auto read = [&](AppDatabase& db) {
+        shown = load(db, query).size();
+        total = assetReportRowCount(db, report, query);
+    };
     for (auto _ : state) {
-        book.business->call([&](AppDatabase& db) {
-            shown = load(db, query).size();
-            total = assetReportRowCount(db, report, query);
-            return 0;
-        });
+        state.PauseTiming();
+        auto connection = opened();
+        AppDatabase db(*connection);
+        state.ResumeTiming();
+        std::thread worker([&] { read(db); });
+        worker.join();
         benchmark::DoNotOptimize(total);
+    }
+    if (!qEnvironmentVariableIsEmpty("KESTROVAN_BENCH_PLAN")) {
+        auto connection = opened();
+        AppDatabase db(*connection);
+        printStatementPlans(*connection, db, [&] { read(db); });
     }
     state.counters["shown"] = double(shown);
     state.counters["listed"] = double(total);
@@ -198,12 +233,12 @@ void acquisitionsReport(benchmark::State& state)
 }
 void disposalsReport(benchmark::State& state) { reportFirstPageWithCount(state, voucherLinesBook(), AssetReport::Disposals, loadDisposals); }
 void maintenanceReport(benchmark::State& state) { reportFirstPageWithCount(state, maintenanceBook(), AssetReport::Maintenance, loadMaintenance); }
-BENCHMARK(registerReport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(valuationReport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(depreciationReport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(acquisitionsReport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(disposalsReport)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(maintenanceReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(registerReport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(valuationReport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(depreciationReport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(acquisitionsReport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(disposalsReport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(maintenanceReport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
 void assetRegisterFirstPageWithCount(benchmark::State& state)
 {
@@ -232,9 +267,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ActiveAccount::clear();
-    for (WorkerBook* book : {&registerBook(), &categoriesBook(), &maintenanceBook(), &voucherLinesBook()}) {
+    for (WorkerBook* book : madeBooks()) {
         book->interfaceDb.reset();
         book->business.reset();
+        book->file.reset();
     }
     return 0;
 }

@@ -636,27 +636,46 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
 {
     const std::optional<qint64> end = asOfEnd(query);
     const SqlValue endBound = endValue(end);
-    // Additions and disposals up to the day, each grouped once over the few rows that have any;
-    // depreciation booked for periods up to it (a line without a period counts at its voucher's
-    // date) and after it, so the stored accumulated figure can be taken back to the day;
-    // capitalised cost posted after the day likewise.
-    const QString joins =
-        QStringLiteral("LEFT JOIN (SELECT m.asset_id AS asset_id, SUM(CASE WHEN m.maintenance_date <= ? THEN m.cost ELSE 0 END) AS added, "
-                       "SUM(CASE WHEN m.maintenance_date > ? THEN m.cost ELSE 0 END) AS added_later FROM asset_maintenances m "
-                       "WHERE m.tenant_id = ? AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' GROUP BY m.asset_id) ad "
-                       "ON ad.asset_id = f.id "
-                       "LEFT JOIN (SELECT l.asset_id AS asset_id, SUM(CASE WHEN v.voucher_date <= ? THEN l.book_value ELSE 0 END) AS book, "
-                       "MIN(v.voucher_date) AS first_date FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id "
-                       "WHERE v.tenant_id = ? AND v.voucher_type = 'disposal' AND v.status = 'posted' AND v.is_deleted = 0 "
-                       "GROUP BY l.asset_id) ds ON ds.asset_id = f.id ");
-    const SqlArgs joinArgs{endBound, endBound, query.tenantId, endBound, query.tenantId};
-    const QString grouped = QStringLiteral(", COALESCE(ad.added, 0) AS additions, COALESCE(ad.added_later, 0) AS later_additions"
-                                           ", COALESCE(ds.book, 0) AS disposal");
+    // Additions and disposals up to the day, and the first disposal's date; depreciation booked
+    // for periods up to it (a line without a period counts at its voucher's date) and after it,
+    // so the stored accumulated figure can be taken back to the day; capitalised cost posted
+    // after the day likewise.
+    // Over many assets (the totals, every row, a page sorted by a figure) the additions and
+    // disposals are grouped once over the few rows that have any; a page in the assets' own
+    // order reads them for its own assets alone, since grouping every disposal line of a large
+    // book took most of a first page.
+    const bool ownRows = read == AssetRead::Rows && query.page && !sortsByFigure(query);
+    const QString disposalLines = QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id "
+                                                 "WHERE l.asset_id = f.id AND v.tenant_id = ? AND v.voucher_type = 'disposal' "
+                                                 "AND v.status = 'posted' AND v.is_deleted = 0");
+    const QString capitalised = QStringLiteral("(SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.tenant_id = ? "
+                                               "AND m.asset_id = f.id AND m.is_deleted = 0 AND m.capitalize = 1 "
+                                               "AND m.status = 'posted' AND m.maintenance_date %1 ?)");
+    const QString joins = ownRows
+        ? QString()
+        : QStringLiteral("LEFT JOIN (SELECT m.asset_id AS asset_id, SUM(CASE WHEN m.maintenance_date <= ? THEN m.cost ELSE 0 END) AS added, "
+                         "SUM(CASE WHEN m.maintenance_date > ? THEN m.cost ELSE 0 END) AS added_later FROM asset_maintenances m "
+                         "WHERE m.tenant_id = ? AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' GROUP BY m.asset_id) ad "
+                         "ON ad.asset_id = f.id "
+                         "LEFT JOIN (SELECT l.asset_id AS asset_id, SUM(CASE WHEN v.voucher_date <= ? THEN l.book_value ELSE 0 END) AS book, "
+                         "MIN(v.voucher_date) AS first_date FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id "
+                         "WHERE v.tenant_id = ? AND v.voucher_type = 'disposal' AND v.status = 'posted' AND v.is_deleted = 0 "
+                         "GROUP BY l.asset_id) ds ON ds.asset_id = f.id ");
+    const SqlArgs joinArgs = ownRows ? SqlArgs{} : SqlArgs{endBound, endBound, query.tenantId, endBound, query.tenantId};
+    const QString grouped = ownRows
+        ? QStringLiteral(", %1 AS additions, %2 AS later_additions, (SELECT COALESCE(SUM(CASE WHEN v.voucher_date <= ? THEN l.book_value "
+                         "ELSE 0 END), 0) %3) AS disposal")
+              .arg(capitalised.arg(QStringLiteral("<=")), capitalised.arg(QStringLiteral(">")), disposalLines)
+        : QStringLiteral(", COALESCE(ad.added, 0) AS additions, COALESCE(ad.added_later, 0) AS later_additions"
+                         ", COALESCE(ds.book, 0) AS disposal");
+    const SqlArgs groupedArgs = ownRows ? SqlArgs{query.tenantId, endBound, query.tenantId, endBound, endBound, query.tenantId} : SqlArgs{};
+    const QString disposedAt = ownRows ? QStringLiteral("(SELECT MIN(v.voucher_date) %1)").arg(disposalLines) : QStringLiteral("ds.first_date");
+    const SqlArgs disposedAtArgs = ownRows ? SqlArgs{query.tenantId} : SqlArgs{};
     // Without a day nothing lies after it: the later figures are 0, a disposed asset is gone, and
     // the posted depreciation is the kept sum of each asset.
     if (!end)
         return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation").arg(kKeptDepreciation),
-                              {}, {}, {}, query, joins + kKeptDepreciationJoin, joinArgs, read);
+                              groupedArgs, {}, {}, query, joins + kKeptDepreciationJoin, joinArgs, read);
     // The depreciation posted up to the day: none when every voucher is dated after it, all of
     // the asset's (kept) when none is; else its lines dated up to the day, read one by one.
     const SqlValue tenant(query.tenantId);
@@ -666,6 +685,9 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
     if (dated.side == DepreciationDated::NoneAfter) {
         toDay = kKeptDepreciation;
         keptJoin = kKeptDepreciationJoin;
+    } else if (dated.side == DepreciationDated::OnBothSides && ownRows) {
+        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND v.voucher_date <= ?)").arg(kPostedLinesOf.arg(AssetVoucherType::depreciation));
+        toDayArgs = {endBound};
     } else if (dated.side == DepreciationDated::OnBothSides) {
         toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")));
         toDayArgs = {tenant, endBound};
@@ -674,21 +696,29 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
     // When every period ends on its voucher's side, all of it lies after a day before every
     // voucher and none after a day after all of them.
     QString later = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND (l.period_to > ? OR (l.period_to IS NULL AND "
-                                   "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? "
-                                   "AND v.voucher_date > ?))))")
+                                   "+l.voucher_id IN (SELECT v.id FROM asset_vouchers v WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' "
+                                   "AND v.status = 'posted' AND v.is_deleted = 0 AND v.voucher_date > ?))))")
                         .arg(postedDepreciationLinesWhere({}));
     SqlArgs laterArgs{tenant, endBound, tenant, endBound};
+    // A page's few assets test each line's own voucher: the sets above hold every posted
+    // depreciation voucher, each read from its row.
+    if (ownRows) {
+        later = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND (l.period_to > ? OR (l.period_to IS NULL AND v.voucher_date > ?)))")
+                    .arg(kPostedLinesOf.arg(AssetVoucherType::depreciation));
+        laterArgs = {endBound, endBound};
+    }
     if (dated.periodsAlike && dated.side != DepreciationDated::OnBothSides) {
         later = dated.side == DepreciationDated::AllAfter ? kKeptDepreciation : QStringLiteral("0");
         laterArgs.clear();
         if (dated.side == DepreciationDated::AllAfter)
             keptJoin = kKeptDepreciationJoin;
     }
-    const QString extra = grouped + QStringLiteral(", ds.first_date AS disposed_at, %1 AS depreciation, %2 AS later_depreciation").arg(toDay, later);
+    const QString extra =
+        grouped + QStringLiteral(", %1 AS disposed_at, %2 AS depreciation, %3 AS later_depreciation").arg(disposedAt, toDay, later);
     // Not along the acquisition dates: the totals read the figures' index whole, a page walks the
     // codes in order until it has its rows, instead of sorting every asset acquired by the day.
-    return assetStatement(extra, concat(toDayArgs, laterArgs), QStringLiteral(" AND +f.acquisition_date <= ?"), {endBound}, query,
-                          joins + keptJoin, joinArgs, read);
+    return assetStatement(extra, concat(concat(groupedArgs, disposedAtArgs), concat(toDayArgs, laterArgs)),
+                          QStringLiteral(" AND +f.acquisition_date <= ?"), {endBound}, query, joins + keptJoin, joinArgs, read);
 }
 
 } // namespace

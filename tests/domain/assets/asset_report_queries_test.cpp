@@ -1009,4 +1009,67 @@ TEST_F(AssetReportTest, LineTabsPagesAndSumsEqualTheWholeListOnEveryFilter)
     EXPECT_EQ(std::count_if(allMaintenance.begin(), allMaintenance.end(), [](const auto& r) { return r.serviceProvider == u"—"; }), 1);
 }
 
+// A valuation page reads its own assets' additions, disposals and depreciation one asset at a
+// time where the whole list groups them: at days before, between and after two posted disposals
+// of one asset (the second pulled in from another device), capitalised cost before and after the
+// day, a draft, and charges on both sides of it, every page of one row is the whole list's row.
+TEST_F(AssetReportTest, AValuationPageIsTheWholeListsRowAtEveryDay)
+{
+    const QDateTime bought(QDate(2025, 1, 3), QTime(9, 0));
+    const QString drill = asset(QStringLiteral("DRILL"), 0.0, bought);
+    const QString press = asset(QStringLiteral("PRESS"), 0.0, bought);
+    const QString router = asset(QStringLiteral("ROUTER"), 0.0, bought);
+    acquire(drill, 4000.0, bought);
+    acquire(press, 6000.0, bought);
+    acquire(router, 900.0, bought);
+    for (const QDate month : {QDate(2025, 1, 1), QDate(2025, 6, 1), QDate(2026, 2, 1)}) {
+        depreciate(drill, 66.67, month);
+        depreciate(press, 100.0, month);
+    }
+    maintain(drill, 120.45, true, true, QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
+    maintain(press, 80.0, true, true, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    maintain(router, 55.0, true, false, QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
+    const QString sold = dispose(press, 5000.0, QDateTime(QDate(2025, 9, 1), QTime(9, 0)));
+    db().customStatement(QStringLiteral("INSERT INTO asset_vouchers (id, tenant_id, voucher_type, voucher_no, voucher_date, status, "
+                                        "counter_account_id, total_amount) SELECT 'sold-again', tenant_id, voucher_type, 'AD-AGAIN', ?, "
+                                        "status, counter_account_id, total_amount FROM asset_vouchers WHERE id = ?"),
+                         {QDateTime(QDate(2026, 1, 10), QTime(9, 0)).toSecsSinceEpoch(), sold});
+    db().customStatement(QStringLiteral("INSERT INTO asset_voucher_lines (id, tenant_id, voucher_id, asset_id, amount, book_value, "
+                                        "accumulated_at_post, disposal_type) SELECT 'sold-again-line', tenant_id, 'sold-again', asset_id, "
+                                        "amount, book_value, accumulated_at_post, disposal_type FROM asset_voucher_lines WHERE voucher_id = ?"),
+                         {sold});
+
+    const std::vector<std::optional<QDate>> days{std::nullopt,       QDate(2025, 1, 2),  QDate(2025, 1, 31), QDate(2025, 6, 30),
+                                                 QDate(2025, 9, 1),  QDate(2025, 12, 31), QDate(2026, 1, 10), QDate(2026, 2, 28),
+                                                 QDate(2027, 6, 30)};
+    for (const std::optional<QDate>& day : days)
+        for (const char* sortKey : {"", "assetName", "netBookValue"}) {
+            SCOPED_TRACE((day ? day->toString(Qt::ISODate).toStdString() : std::string("no day")) + " / " + sortKey);
+            AssetReportQuery query = range(std::nullopt, day);
+            if (*sortKey)
+                query.sortKey = QString::fromLatin1(sortKey);
+            const std::vector<AssetValuationReportRow> whole = loadAssetValuation(db(), query);
+            ASSERT_EQ(whole.size(), day && *day < bought.date() ? 0u : 3u);
+            for (int offset = 0; offset < int(whole.size()); ++offset) {
+                AssetReportQuery paged = query;
+                paged.page = ReportPageRequest{.offset = offset, .limit = 1};
+                const std::vector<AssetValuationReportRow> page = loadAssetValuation(db(), paged);
+                ASSERT_EQ(page.size(), 1u) << offset;
+                EXPECT_EQ(page.front(), whole[std::size_t(offset)]) << whole[std::size_t(offset)].asset.code.toStdString();
+            }
+        }
+    // The days lie on both sides of what the page reads: the press is gone from its first
+    // disposal's day on, with that disposal's book value alone until the second one's day.
+    const auto pressAt = [&](const QDate& day) {
+        for (const AssetValuationReportRow& row : loadAssetValuation(db(), range(std::nullopt, day)))
+            if (row.asset.id == press)
+                return row;
+        return AssetValuationReportRow{};
+    };
+    EXPECT_GT(pressAt(QDate(2025, 6, 30)).bookValue, 0.0);
+    EXPECT_EQ(pressAt(QDate(2025, 12, 31)).bookValue, 0.0);
+    EXPECT_GT(pressAt(QDate(2025, 12, 31)).disposal, 0.0);
+    EXPECT_DOUBLE_EQ(pressAt(QDate(2026, 1, 10)).disposal, 2.0 * pressAt(QDate(2025, 12, 31)).disposal);
+}
+
 } // namespace asset_report_queries_test
