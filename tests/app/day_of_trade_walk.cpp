@@ -1,6 +1,7 @@
 // A day of trade typed in by hand as the owner, through the real program at the laptop size:
 // a purchase keyed into the purchase editor, a cash sale and a credit sale keyed into the sale
-// editor (each opened with its shortcut, saved with its shortcut, its preview closed); then the
+// editor (each opened with its shortcut, saved with its shortcut, its preview closed), a sales
+// return typed into the return dialog of the cash sale's panel in the sales list; then the
 // sales summary, sales by product, the profit and loss, the trial balance and the balance sheet
 // opened from the report centre, the figures their screens hold read and held against the hand
 // sums. Pictures of each step go into the folder given first (default /tmp/shots-day-of-trade),
@@ -13,6 +14,7 @@
 #include "features/purchases/purchase_line_grid.h"
 #include "features/reports/sales_reports_screen.h"
 #include "features/sales/sale_create_screen.h"
+#include "features/sales/sale_return_dialog.h"
 #include "print/pdf_fonts.h"
 #include "print/statement_layout.h"
 #include "support/bakery_stock.h"
@@ -195,6 +197,7 @@ int main(int argc, char** argv)
     QTest::keyClick(sale->receivedField(), Qt::Key_S, Qt::ControlModifier);
     if (!waitFor([&] { return sale->state().savedId.has_value(); }))
         return screenshotsStopped("day of trade", "the cash sale saved");
+    const QString cashSale = *sale->state().savedId;
     settle(1200);
 
     // The credit sale: four sugar to Karim Traders at 150, nothing received; they cost 80 each.
@@ -218,6 +221,43 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the credit sale saved");
     settle(1200);
 
+    // A sales return: two of the walk-in's ten flour back from the sales list's invoice, 210
+    // refunded in cash; they cost 45 each.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F3);
+    settle(1500);
+    // A click on the sale's row opens its panel beside the list.
+    QWidget* soldRow = findVisible<QWidget>(window, QStringLiteral("salesRow_") + cashSale);
+    if (!soldRow)
+        return screenshotsStopped("day of trade", "the cash sale in the sales list");
+    QTest::mouseClick(soldRow, Qt::LeftButton, Qt::NoModifier, QPoint(soldRow->width() / 4, soldRow->height() / 2));
+    settle(1000);
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("2-sale-panel"));
+    auto* returnButton = findVisible<QPushButton>(window, QStringLiteral("returnButton"));
+    if (!returnButton)
+        return screenshotsStopped("day of trade", "the return button of the sale's panel");
+    // The return dialog runs its own loop: filled in and sent from a timer.
+    bool returnSent = false;
+    QTimer returnTimer;
+    returnTimer.setInterval(100);
+    QObject::connect(&returnTimer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<SaleReturnDialog*>(QApplication::activeModalWidget());
+        auto* quantity = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("returnQty_0")) : nullptr;
+        if (!quantity || !quantity->isVisible())
+            return;
+        returnTimer.stop();
+        typeInto(quantity, QStringLiteral("2"));
+        saveScreenshot(dialog, folder, language, QStringLiteral("day"), QStringLiteral("2-sales-return-typed"));
+        if (auto* send = dialog->findChild<QPushButton*>(QStringLiteral("submitReturn"))) {
+            returnSent = true;
+            send->click();
+        }
+    });
+    returnTimer.start();
+    QTest::mouseClick(returnButton, Qt::LeftButton);
+    if (!waitFor([&] { return returnSent && !QApplication::activeModalWidget(); }))
+        return screenshotsStopped("day of trade", "the sales return recorded");
+    settle(1200);
+
     // The sales summary from the report centre: its totals as the screen holds them.
     auto* reports = openFromReportCentre<SalesReportsScreen>(window, folder, language, QStringLiteral("day"), QStringLiteral("salesSummary"));
     if (!reports)
@@ -231,10 +271,11 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the sales summary's totals");
     const QList<ReportCell>& totals = *table->model()->totals();
     // Net sales, cost of sales and gross profit stand in the seventh, tenth and eleventh columns:
-    // 1,050 + 4 x 150 = 1,650 sold, 10 x 45 + 4 x 80 = 770 its cost.
-    bool same = agrees("net sales", totals.value(6).value, 1650);
-    same = agrees("cost of sales", totals.value(9).value, 770) && same;
-    same = agrees("gross profit", totals.value(10).value, 880) && same;
+    // 1,050 + 4 x 150 = 1,650 sold less the 210 returned, 10 x 45 + 4 x 80 = 770 its cost less
+    // the 2 x 45 that came back.
+    bool same = agrees("net sales", totals.value(6).value, 1440);
+    same = agrees("cost of sales", totals.value(9).value, 680) && same;
+    same = agrees("gross profit", totals.value(10).value, 760) && same;
 
     // Sales by product: the same day in its totals row (net, cost, gross profit in the ninth to
     // eleventh columns), and each product's row.
@@ -252,9 +293,9 @@ int main(int argc, char** argv)
     if (!byProduct || !byProduct->model() || !byProduct->model()->totals())
         return screenshotsStopped("day of trade", "the sales by product totals");
     const QList<ReportCell>& productTotals = *byProduct->model()->totals();
-    same = agrees("by product: net sales", productTotals.value(8).value, 1650) && same;
-    same = agrees("by product: cost", productTotals.value(9).value, 770) && same;
-    same = agrees("by product: gross profit", productTotals.value(10).value, 880) && same;
+    same = agrees("by product: net sales", productTotals.value(8).value, 1440) && same;
+    same = agrees("by product: cost", productTotals.value(9).value, 680) && same;
+    same = agrees("by product: gross profit", productTotals.value(10).value, 760) && same;
 
     // The profit and loss and the trial balance from the report centre: the figures the
     // financial screen holds for the tab it shows.
@@ -271,28 +312,31 @@ int main(int argc, char** argv)
     if (!pl)
         return screenshotsStopped("day of trade", "the profit and loss");
     const ProfitLossData profitLoss = pl->book.profitLoss(key);
-    same = agrees("revenue", profitLoss.totalRevenue(), 1650) && same;
-    same = agrees("cost of goods sold", profitLoss.totalCogs(), 770) && same;
-    same = agrees("net income", profitLoss.netIncome(), 880) && same;
+    // The returns stand with the revenue as its contra account: 1,650 - 210.
+    same = agrees("revenue", profitLoss.totalRevenue(), 1440) && same;
+    same = agrees("cost of goods sold", profitLoss.totalCogs(), 680) && same;
+    same = agrees("net income", profitLoss.netIncome(), 760) && same;
     const StatementTabFigures* tb = statementTab("trialBalance", kTrialBalanceTab, QStringLiteral("5-trial-balance"));
     if (!tb)
         return screenshotsStopped("day of trade", "the trial balance");
     // Yesterday's purchase of 13,000 and today's of 800, both for cash, against the cash sale's
-    // 1,050: cash stands at -12,750. Stock 13,000 + 800 - 450 - 320 = 13,030, Karim owes 600, the
-    // cost of sales 770: 1,650 debit, against the revenue of 1,650.
+    // 1,050 and the 210 refunded: cash stands at -12,960. Stock 13,000 + 800 - 450 - 320 + 90 =
+    // 13,120, Karim owes 600, the cost of sales 680: 1,440 debit, against the revenue of 1,650
+    // less the returns of 210 beside it as its contra account.
     const TrialBalanceData trial = tb->book.trialBalance(key);
     printSide("debit", trial.debitSections);
     printSide("credit", trial.creditSections);
-    same = agrees("trial balance: cash", trialLine(trial, QStringLiteral("1000")), -12750) && same;
+    same = agrees("trial balance: cash", trialLine(trial, QStringLiteral("1000")), -12960) && same;
     same = agrees("trial balance: receivable", trialLine(trial, QStringLiteral("1200")), 600) && same;
-    same = agrees("trial balance: inventory", trialLine(trial, QStringLiteral("1300")), 13030) && same;
-    same = agrees("trial balance: cost of goods sold", trialLine(trial, QStringLiteral("5000")), 770) && same;
+    same = agrees("trial balance: inventory", trialLine(trial, QStringLiteral("1300")), 13120) && same;
+    same = agrees("trial balance: cost of goods sold", trialLine(trial, QStringLiteral("5000")), 680) && same;
+    same = agrees("trial balance: sales returns", trialLine(trial, QStringLiteral("4900")), 210) && same;
     same = agrees("trial balance: revenue", trialLine(trial, QStringLiteral("4000")), -1650) && same;
-    same = agrees("trial balance debit", trial.totalDebit(), 1650) && same;
-    same = agrees("trial balance credit", trial.totalCredit(), 1650) && same;
+    same = agrees("trial balance debit", trial.totalDebit(), 1440) && same;
+    same = agrees("trial balance credit", trial.totalCredit(), 1440) && same;
 
-    // The balance sheet as its screen lays it out: assets -12,750 + 600 + 13,030 = 880, no
-    // liabilities, the day's profit of 880 its equity.
+    // The balance sheet as its screen lays it out: assets -12,960 + 600 + 13,120 = 760, no
+    // liabilities, the day's profit of 760 its equity.
     const StatementTabFigures* bs = statementTab("balanceSheet", kBalanceSheetTab, QStringLiteral("6-balance-sheet"));
     if (!bs)
         return screenshotsStopped("day of trade", "the balance sheet");
@@ -301,10 +345,10 @@ int main(int argc, char** argv)
                            QStringLiteral("AFN"), bs->book.period.to, bs->partners, key, [](const QDate& d) { return d.toString(Qt::ISODate); },
                            QDate::currentDate())
             .sums;
-    same = agrees("balance sheet: current assets", sheet.currentAssets, 880) && same;
-    same = agrees("balance sheet: total assets", sheet.totalAssets, 880) && same;
+    same = agrees("balance sheet: current assets", sheet.currentAssets, 760) && same;
+    same = agrees("balance sheet: total assets", sheet.totalAssets, 760) && same;
     same = agrees("balance sheet: liabilities", sheet.currentLiabilities + sheet.nonCurrentLiabilities, 0) && same;
-    same = agrees("balance sheet: liabilities and equity", sheet.totalLiabilitiesAndEquity, 880) && same;
+    same = agrees("balance sheet: liabilities and equity", sheet.totalLiabilitiesAndEquity, 760) && same;
     std::fflush(stdout);
     return same ? 0 : 1;
 }
