@@ -265,9 +265,10 @@ void returnBench(benchmark::State& state, qint64 invoices)
         [&](const QString& id) { returns.createSaleReturn(id, book.date, back, {}, QStringLiteral("cash")); });
 }
 
-// An exchange (one line back, another product out, settled in cash) of a sale made before the
-// timing, with what each costs the connection: CPU, statements, engine steps, pages written.
-void exchangeBench(benchmark::State& state, qint64 invoices)
+// A return of one line of a sale made before the timing, settled in cash (and, for an exchange,
+// another product handed out), with what each costs the connection: CPU, statements, engine
+// steps, pages written. The return's is what a kept table's triggers add to it.
+void countedReturn(benchmark::State& state, qint64 invoices, bool exchange)
 {
     Book& book = bookOf(invoices, true);
     AppDatabase& db = *book.opened.db;
@@ -278,10 +279,26 @@ void exchangeBench(benchmark::State& state, qint64 invoices)
         sold.push_back(createSalesInvoice(db, book.opened.tenantId, request).id);
     const std::vector<SaleReturnLine> back{
         {book.products.front(), book.products.front(), 1, std::nullopt, 1, 80, 10, book.warehouse, {}}};
-    const std::vector<SaleReturnLine> out{{book.products.back(), book.products.back(), 1, std::nullopt, 1, 90, 10, book.warehouse, {}}};
+    std::vector<SaleReturnLine> out;
+    if (exchange)
+        out.push_back({book.products.back(), book.products.back(), 1, std::nullopt, 1, 90, 10, book.warehouse, {}});
     timeEachCountedWrite(state, book.opened.connection->handle(), [&](qint64 n) {
         returns.createSaleReturn(sold[static_cast<std::size_t>(n)], book.date, back, out, QStringLiteral("cash"));
     });
+}
+
+void exchangeBench(benchmark::State& state, qint64 invoices)
+{
+    countedReturn(state, invoices, true);
+}
+
+// A sale with what it costs the connection, as the return above.
+void countedSaleBench(benchmark::State& state, qint64 invoices)
+{
+    Book& book = bookOf(invoices, true);
+    const SalesInvoiceRequest request = fiveLineCashSale(book);
+    timeEachCountedWrite(state, book.opened.connection->handle(),
+                         [&](qint64) { benchmark::DoNotOptimize(createSalesInvoice(*book.opened.db, book.opened.tenantId, request).id); });
 }
 
 void cancelBench(benchmark::State& state, qint64 invoices)
@@ -353,6 +370,16 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMicrosecond);
                 benchmark::RegisterBenchmark(("BM_Exchange/" + std::to_string(size)).c_str(),
                                              [size](benchmark::State& s) { exchangeBench(s, size); })
+                    ->Iterations(n)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(("BM_CountedSale/" + std::to_string(size)).c_str(),
+                                             [size](benchmark::State& s) { countedSaleBench(s, size); })
+                    ->Iterations(n)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(("BM_CountedReturn/" + std::to_string(size)).c_str(),
+                                             [size](benchmark::State& s) { countedReturn(s, size, false); })
                     ->Iterations(n)
                     ->UseManualTime()
                     ->Unit(benchmark::kMicrosecond);

@@ -197,6 +197,12 @@ void invoiceTab(benchmark::State& state)
 }
 BENCHMARK(invoiceTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Where the last page of 15 rows starts: a count that fills its pages has no row at the count.
+qint64 lastPageOffset(qint64 count)
+{
+    return count > 0 ? (count - 1) - (count - 1) % 15 : 0;
+}
+
 // A page further in: the last page by date, and the first by cost (worked out for every invoice).
 void invoicePage(benchmark::State& state)
 {
@@ -205,7 +211,7 @@ void invoicePage(benchmark::State& state)
     const qint64 count = loadSalesInvoiceTotals(*b.db, tenant, filter).invoices;
     SalesInvoicePageRequest request;
     if (state.range(1) == 0)
-        request.offset = static_cast<int>(count - count % 15);
+        request.offset = static_cast<int>(lastPageOffset(count));
     else
         request.sort = SalesInvoiceSort::Cost;
     for (auto _ : state)
@@ -321,13 +327,33 @@ void linePage(benchmark::State& state)
     if (state.range(1) == 0)
         request.offset = static_cast<int>(count / 10);
     else if (state.range(1) == 1)
-        request.offset = static_cast<int>(count - count % 15);
+        request.offset = static_cast<int>(lastPageOffset(count));
     else
         request.sort = state.range(1) == 2 ? SalesLineSort::Product : SalesLineSort::Profit;
     for (auto _ : state)
         benchmark::DoNotOptimize(loadSalesLinePage(*b.db, tenant, filter, QStringLiteral("Walk-in"), request));
 }
 BENCHMARK(linePage)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Args({1, 2})->Args({1, 3})->Unit(benchmark::kMillisecond);
+
+// The lines tab's last page on a new connection (the engine's page cache empty), for the whole
+// book and the last year: the invoices' lines end before it, the goods on none of them fill it.
+void linePageCold(benchmark::State& state)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    const qint64 count = loadSalesLineTotals(*b.db, tenant, filter).lines;
+    SalesLinePageRequest request;
+    request.offset = static_cast<int>(lastPageOffset(count));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open();
+        state.ResumeTiming();
+        rows = loadSalesLinePage(*b.db, tenant, filter, QStringLiteral("Walk-in"), request).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(linePageCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void serviceInvoiceTab(benchmark::State& state)
 {

@@ -327,6 +327,112 @@ const TriggerKeptTable& pairsDefinition()
     return table;
 }
 
+// The goods of each product the returns of an invoice moved that is on no line of it (handed
+// out in an exchange, or such goods brought back later), for the invoices s and products that
+// meet a condition: what went out less what came back, its amount before tax as the revenue
+// takes it, its stock's cost and its batches. Each return's goods of a product are summed
+// first, so that its movements' cost is taken once.
+QString offLineGoodsWhere(const QString& condition)
+{
+    return QStringLiteral(
+               "INSERT INTO sales_off_line_goods (invoice_id, product_id, tenant_id, invoice_date, warehouse_id, customer_id, quantity, "
+               "amount, cost, batches) SELECT x.invoice_id, x.product_id, s.tenant_id, s.invoice_date, s.warehouse_id, s.customer_id, "
+               "total(x.quantity), total(x.amount), total(x.cost), "
+               "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM sales_returns r CROSS JOIN stock_movements m INDEXED BY "
+               "idx_stock_movements_reference ON m.reference_id = r.id AND m.reference_type = 'sales_return' AND m.product_id = "
+               "x.product_id WHERE r.original_invoice_id = x.invoice_id AND r.status != 'cancelled' AND m.batch_number IS NOT NULL) "
+               "FROM (SELECT s.id AS invoice_id, ri.product_id AS product_id, total(CASE WHEN ri.item_type = 'exchange' THEN 1 ELSE -1 "
+               "END * ri.quantity * coalesce(nullif(ri.unit_factor, 0), 1)) AS quantity, -total(%1) AS amount, %2 AS cost "
+               "FROM sales_invoices s CROSS JOIN sales_returns r ON r.original_invoice_id = s.id CROSS JOIN sales_return_items ri ON "
+               "ri.return_id = r.id WHERE +r.tenant_id = s.tenant_id AND r.status != 'cancelled' AND s.payment_status <> 'cancelled' "
+               "AND ri.product_id IS NOT NULL AND NOT EXISTS (SELECT 1 FROM sales_invoice_items i WHERE i.invoice_id = s.id AND "
+               "i.product_id = ri.product_id) AND %3 GROUP BY r.id, ri.product_id) x JOIN sales_invoices s ON s.id = x.invoice_id "
+               "GROUP BY x.invoice_id, x.product_id;")
+        .arg(salesReturnLineAmountSql(QStringLiteral("ri"), QStringLiteral("r")),
+             // Along the return's own movements, not every movement of the product.
+             salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("ri.product_id"),
+                                        QStringLiteral("INDEXED BY idx_stock_movements_reference")),
+             condition);
+}
+
+// One product of an invoice, or every product of it (product empty), worked out again.
+QString offLineGoodsAgain(const QString& invoice, const QString& product = QString())
+{
+    if (product.isEmpty())
+        return QStringLiteral("DELETE FROM sales_off_line_goods WHERE invoice_id = %1; ").arg(invoice)
+            + offLineGoodsWhere(QStringLiteral("s.id = %1").arg(invoice));
+    return QStringLiteral("DELETE FROM sales_off_line_goods WHERE invoice_id = %1 AND product_id = %2; ").arg(invoice, product)
+        + offLineGoodsWhere(QStringLiteral("s.id = %1 AND ri.product_id = %2").arg(invoice, product));
+}
+
+// The invoice a return (its id an expression of the trigger's row) returns.
+QString returnedInvoiceOf(const QString& returnId)
+{
+    return QStringLiteral("(SELECT r.original_invoice_id FROM sales_returns r WHERE r.id = %1)").arg(returnId);
+}
+
+std::vector<KeptTrigger> offLineGoodsTriggers()
+{
+    const QString prefix = QStringLiteral("sales_off_line_goods_");
+    std::vector<KeptTrigger> out;
+    // A sale's own writes cost two look-ups each and write nothing: its invoice has no returns
+    // yet. A payment changes the status without cancelling and works nothing out.
+    addTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"),
+                QStringLiteral("id, tenant_id, invoice_date, warehouse_id, customer_id, payment_status"),
+                [](const QString& row, int) { return offLineGoodsAgain(row + QStringLiteral(".id")); });
+    out.back().when = QStringLiteral("OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.invoice_date IS NOT "
+                                     "NEW.invoice_date OR OLD.warehouse_id IS NOT NEW.warehouse_id OR OLD.customer_id IS NOT "
+                                     "NEW.customer_id OR (OLD.payment_status = 'cancelled') IS NOT (NEW.payment_status = 'cancelled')");
+    // A line of the product takes its goods off the list; the last one gone brings them back.
+    addTriggers(out, prefix + QStringLiteral("line"), QStringLiteral("sales_invoice_items"), QStringLiteral("invoice_id, product_id"),
+                [](const QString& row, int) {
+                    return offLineGoodsAgain(row + QStringLiteral(".invoice_id"), row + QStringLiteral(".product_id"));
+                });
+    addTriggers(out, prefix + QStringLiteral("return"), QStringLiteral("sales_returns"),
+                QStringLiteral("id, tenant_id, original_invoice_id, status, exchange_rate_at_return"),
+                [](const QString& row, int) { return offLineGoodsAgain(row + QStringLiteral(".original_invoice_id")); });
+    addTriggers(out, prefix + QStringLiteral("return_line"), QStringLiteral("sales_return_items"),
+                QStringLiteral("return_id, product_id, quantity, unit_factor, line_total, tax_amount, item_type"),
+                [](const QString& row, int) {
+                    return offLineGoodsAgain(returnedInvoiceOf(row + QStringLiteral(".return_id")), row + QStringLiteral(".product_id"));
+                });
+    // Only a return's movements count here.
+    for (const char* event : {"insert", "delete"}) {
+        const QString row = QLatin1StringView(event) == QLatin1StringView("insert") ? QStringLiteral("NEW") : QStringLiteral("OLD");
+        out.push_back({prefix + QStringLiteral("movement_") + QLatin1String(event),
+                       QStringLiteral("AFTER %1 ON stock_movements").arg(QString::fromLatin1(event).toUpper()),
+                       offLineGoodsAgain(returnedInvoiceOf(row + QStringLiteral(".reference_id")), row + QStringLiteral(".product_id")),
+                       row + QStringLiteral(".reference_type = 'sales_return'")});
+    }
+    out.push_back({prefix + QStringLiteral("movement_update"),
+                   QStringLiteral("AFTER UPDATE OF tenant_id, product_id, qty_delta, unit_cost, movement_type, reference_type, "
+                                  "reference_id, batch_number ON stock_movements"),
+                   offLineGoodsAgain(returnedInvoiceOf(QStringLiteral("OLD.reference_id")), QStringLiteral("OLD.product_id")) + u' '
+                       + offLineGoodsAgain(returnedInvoiceOf(QStringLiteral("NEW.reference_id")), QStringLiteral("NEW.product_id")),
+                   QStringLiteral("OLD.reference_type = 'sales_return' OR NEW.reference_type = 'sales_return'")});
+    return out;
+}
+
+const TriggerKeptTable& offLineGoodsDefinition()
+{
+    static const TriggerKeptTable table{
+        kSalesOffLineGoodsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sales_off_line_goods (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, tenant_id TEXT, "
+                       "invoice_date INTEGER, warehouse_id TEXT, customer_id TEXT, quantity REAL NOT NULL, amount REAL NOT NULL, "
+                       "cost REAL NOT NULL, batches TEXT, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID"),
+        offLineGoodsTriggers(),
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM sales_off_line_goods"));
+            db.executor().execute(offLineGoodsWhere(QStringLiteral("1")));
+        },
+        QStringLiteral("the goods of sales returns on no line of their invoice were incomplete and were taken again"),
+        // The lines tab counts and pages a period's goods from this index, the rest of a row
+        // read for the rows of its page alone.
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_off_line_goods_period ON sales_off_line_goods (tenant_id, invoice_date, "
+                        "customer_id, warehouse_id, product_id, amount, cost)")}};
+    return table;
+}
+
 // A table of a form before the lines' batch bounds is made again. The invoice rows' triggers of
 // the figures go: the products' triggers on the invoices keep the figures now.
 void dropEarlierFigures(AppDatabase& db)
@@ -421,6 +527,7 @@ void ensureSalesLineKeptTotals(AppDatabase& db, bool rebuild)
     ensureTriggerKeptTable(db, pairsDefinition(), rebuild);
     ensureTriggerKeptTable(db, totalsDefinition(), rebuild);
     ensureTriggerKeptTable(db, figuresDefinition(), rebuild);
+    ensureTriggerKeptTable(db, offLineGoodsDefinition(), rebuild);
 }
 
 void dropSalesLineKeptTotalsTriggers(AppDatabase& db)
@@ -428,6 +535,7 @@ void dropSalesLineKeptTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, pairsDefinition());
     dropKeptTriggers(db, totalsDefinition());
     dropKeptTriggers(db, figuresDefinition());
+    dropKeptTriggers(db, offLineGoodsDefinition());
 }
 
 QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn, const QString& indexedBy)

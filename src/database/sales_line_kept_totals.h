@@ -29,6 +29,14 @@ inline const QString kSalesLineTotalsTable = QStringLiteral("sales_line_totals")
 // figures above.
 inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_figures");
 
+// Each product the returns of an invoice not cancelled moved that is on no line of it (goods
+// handed out in an exchange, or such goods brought back later; returns of the invoice's tenant,
+// not cancelled): what went out less what came back in base units, its amount before tax in the
+// base currency as the revenue takes it, its stock's cost, its batch numbers joined, under the
+// invoice's tenant, date, warehouse and customer. Worked out again for the product or the
+// invoice at every change of what it is made of. Local derived data, never synchronised.
+inline const QString kSalesOffLineGoodsTable = QStringLiteral("sales_off_line_goods");
+
 // The cost of the stock a sales return (the row named by returnAlias) moved, in the base
 // currency: less what it took back, plus what its exchange lines took out; of one product when
 // productColumn is given. The reports that take a return's amount off a sale take this off its

@@ -1,20 +1,31 @@
 // A day of trade typed in by hand as the owner, through the real program at the laptop size:
-// a cash sale keyed into the sale editor (opened with its shortcut), saved with its shortcut and
-// its preview closed; then the sales summary, the profit and loss and the trial balance opened
-// from the report centre, the figures their screens hold read and held against the hand sums. Pictures of each step go into the folder given first
-// (default /tmp/shots-day-of-trade), in the language given second (en, ps, fa). Ends with 1 when a
-// step did not come or a figure differs.
+// a purchase keyed into the purchase editor, a cash sale and a credit sale keyed into the sale
+// editor (each opened with its shortcut, saved with its shortcut, its preview closed), a sales
+// return typed into the return dialog of the cash sale's panel in the sales list; then the
+// sales summary, sales by product, the profit and loss, the trial balance and the balance sheet
+// opened from the report centre, the figures their screens hold read and held against the hand
+// sums. Pictures of each step go into the folder given first (default /tmp/shots-day-of-trade),
+// in the language given second (en, ps, fa). Ends with 1 when a step did not come or a figure
+// differs.
 #include "base/localization/translate.h"
+#include "database/interface_database.h"
 #include "features/reports/financial_reports_screen.h"
+#include "features/purchases/purchase_create_view.h"
+#include "features/purchases/purchase_line_grid.h"
 #include "features/reports/sales_reports_screen.h"
 #include "features/sales/sale_create_screen.h"
+#include "features/sales/sale_return_dialog.h"
 #include "print/pdf_fonts.h"
-#include "support/bakery_program.h"
+#include "print/statement_layout.h"
+#include "support/bakery_stock.h"
+#include "support/signed_in_program.h"
 #include "support/report_tab_shots.h"
 #include "ui/widgets/report_table.h"
+#include "ui/widgets/searchable_account_dropdown.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,8 +42,9 @@ void typeInto(QLineEdit* field, const QString& text)
     settle(200);
 }
 
-// The print preview a save opens runs its own loop: pictured and closed from a timer.
-void closePreviewsPictured(const QString& folder, const QString& language, const QString& name)
+// The print preview a save opens runs its own loop: pictured and closed from a timer. The timer
+// is given back, for a save that opens none.
+QPointer<QTimer> closePreviewsPictured(const QString& folder, const QString& language, const QString& name)
 {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [=] {
@@ -46,6 +58,56 @@ void closePreviewsPictured(const QString& folder, const QString& language, const
         preview->reject();
     });
     timer->start(100);
+    return timer;
+}
+
+// A picker's query typed and its first match taken with Enter.
+void pick(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClicks(field, text);
+    settle(300);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle(300);
+}
+
+// A new sale's editor from its shortcut: a visible one not saved yet. A saved sale stays on
+// the new sale's page, so the sales list is opened first (with its own shortcut).
+SaleCreateView* newSaleEditor(QWidget* window)
+{
+    const auto focused = [window] { return QApplication::focusWidget() ? QApplication::focusWidget() : window; };
+    QTest::keyClick(focused(), Qt::Key_F3);
+    settle(800);
+    QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+    SaleCreateView* fresh = nullptr;
+    waitFor([&] {
+        for (SaleCreateView* view : window->findChildren<SaleCreateView*>())
+            if (view->isVisible() && !view->state().savedId)
+                fresh = view;
+        return fresh != nullptr;
+    });
+    settle(800);
+    return fresh;
+}
+
+// Each line of a trial balance side, printed so a difference can be read off the run.
+void printSide(const char* side, const std::vector<TbSection>& sections)
+{
+    for (const TbSection& section : sections)
+        for (const TbLine& line : section.lines)
+            std::printf("  %s %s %s %.2f\n", side, qPrintable(line.code), qPrintable(line.name), line.amount);
+}
+
+// A line's amount by its account code on either side of the trial balance (debits positive).
+double trialLine(const TrialBalanceData& trial, const QString& code)
+{
+    double amount = 0;
+    for (const auto& [sections, sign] : {std::pair{&trial.debitSections, 1.0}, std::pair{&trial.creditSections, -1.0}})
+        for (const TbSection& section : *sections)
+            for (const TbLine& line : section.lines)
+                if (line.code == code)
+                    amount += sign * line.amount;
+    return amount;
 }
 
 // One figure read from the screen against its hand sum, to the cent.
@@ -66,18 +128,53 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     const char* failed = nullptr;
-    // Yesterday's stock: 200 wheat flour bought at 45 and 50 sugar at 80, for cash.
-    auto opened = openBakeryProgram(language, failed, {{"flour", "Wheat flour", "finished_goods", 60.0}, {"sugar", "Sugar", "finished_goods", 100.0}});
+    // Yesterday's stock: 200 wheat flour bought at 45 and 50 sugar at 80, for cash; a customer
+    // who buys on credit is on the books already.
+    auto opened = openSignedInProgram(language, failed, [](AccountManager& maker) {
+        maker.loadAccounts();
+        const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
+        stockTheBakery(*db, QStringLiteral("tenant-1"),
+                       {{"flour", "Wheat flour", "finished_goods", 60.0}, {"sugar", "Sugar", "finished_goods", 100.0}});
+        db->accounts().insert(AccountsCompanion::insert(QStringLiteral("cust-karim"), QStringLiteral("tenant-1"), QStringLiteral("customer"),
+                                                        QStringLiteral("Karim Traders")));
+    });
     if (!opened)
         return screenshotsStopped("day of trade", failed);
     QWidget* window = opened->window;
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("0-dashboard"));
 
+    // The purchase: ten sugar from the mill at 80, 800 paid in cash.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_N,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QPointer<PurchaseCreateView> purchase = findVisible<PurchaseCreateView>(window, QString());
+    if (!purchase)
+        return screenshotsStopped("day of trade", "the purchase editor from its shortcut");
+    settle(800);
+    pick(purchase->vendorPicker(), QStringLiteral("Herat"));
+    if (purchase->state().partyId != std::optional<QString>(QStringLiteral("vend-mill")))
+        return screenshotsStopped("day of trade", "the mill picked by its name");
+    QLineEdit* bought = purchase->lineGrid()->textCell(0, PurchaseCreateViewState::Cell::product);
+    if (!bought)
+        return screenshotsStopped("day of trade", "the purchase's first line");
+    pick(bought, QStringLiteral("Sugar"));
+    if (!waitFor([&] { return !purchase->state().lines.empty() && purchase->state().lines[0].product.has_value(); }))
+        return screenshotsStopped("day of trade", "the sugar picked by its name");
+    typeInto(purchase->lineGrid()->textCell(0, PurchaseCreateViewState::Cell::qty), QStringLiteral("10"));
+    typeInto(purchase->lineGrid()->textCell(0, PurchaseCreateViewState::Cell::cost), QStringLiteral("80"));
+    typeInto(purchase->paidField(), QStringLiteral("800"));
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("1-purchase-typed"));
+    QPointer<QTimer> purchasePreview = closePreviewsPictured(folder, language, QStringLiteral("1-purchase-preview"));
+    QTest::keyClick(purchase->paidField(), Qt::Key_S, Qt::ControlModifier);
+    if (!waitFor([&] { return !purchase || !purchase->isVisible(); }))
+        return screenshotsStopped("day of trade", "the purchase saved");
+    settle(1200);
+    if (purchasePreview)
+        purchasePreview->deleteLater();
+
     // The cash sale: ten wheat flour to a walk-in at the price the editor offers, 105 (the
     // purchase at 45 kept the product's margin of 60 over its cost of none), 1,050 received;
     // they cost 45 each.
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_N, Qt::ControlModifier);
-    auto* sale = findVisible<SaleCreateView>(window, QString());
+    SaleCreateView* sale = newSaleEditor(window);
     if (!sale)
         return screenshotsStopped("day of trade", "the sale editor from its shortcut");
     settle(800);
@@ -100,6 +197,65 @@ int main(int argc, char** argv)
     QTest::keyClick(sale->receivedField(), Qt::Key_S, Qt::ControlModifier);
     if (!waitFor([&] { return sale->state().savedId.has_value(); }))
         return screenshotsStopped("day of trade", "the cash sale saved");
+    const QString cashSale = *sale->state().savedId;
+    settle(1200);
+
+    // The credit sale: four sugar to Karim Traders at 150, nothing received; they cost 80 each.
+    SaleCreateView* credit = newSaleEditor(window);
+    if (!credit || !credit->productCell(0))
+        return screenshotsStopped("day of trade", "a second sale editor from its shortcut");
+    // The customer first: choosing one prices the lines again in its currency.
+    pick(credit->customerPicker(), QStringLiteral("Karim"));
+    if (credit->state().partyId != std::optional<QString>(QStringLiteral("cust-karim")))
+        return screenshotsStopped("day of trade", "the customer picked by name");
+    pick(credit->productCell(0), QStringLiteral("Sugar"));
+    if (!waitFor([&] { return !credit->state().lines.empty() && credit->state().lines[0].product.has_value(); }))
+        return screenshotsStopped("day of trade", "the sugar sold picked by its name");
+    typeInto(credit->qtyCell(0), QStringLiteral("4"));
+    typeInto(credit->priceCell(0), QStringLiteral("150"));
+    typeInto(credit->receivedField(), QStringLiteral("0"));
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("2-credit-sale-typed"));
+    closePreviewsPictured(folder, language, QStringLiteral("2-credit-sale-preview"));
+    QTest::keyClick(credit->receivedField(), Qt::Key_S, Qt::ControlModifier);
+    if (!waitFor([&] { return credit->state().savedId.has_value(); }))
+        return screenshotsStopped("day of trade", "the credit sale saved");
+    settle(1200);
+
+    // A sales return: two of the walk-in's ten flour back from the sales list's invoice, 210
+    // refunded in cash; they cost 45 each.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F3);
+    settle(1500);
+    // A click on the sale's row opens its panel beside the list.
+    QWidget* soldRow = findVisible<QWidget>(window, QStringLiteral("salesRow_") + cashSale);
+    if (!soldRow)
+        return screenshotsStopped("day of trade", "the cash sale in the sales list");
+    QTest::mouseClick(soldRow, Qt::LeftButton, Qt::NoModifier, QPoint(soldRow->width() / 4, soldRow->height() / 2));
+    settle(1000);
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("2-sale-panel"));
+    auto* returnButton = findVisible<QPushButton>(window, QStringLiteral("returnButton"));
+    if (!returnButton)
+        return screenshotsStopped("day of trade", "the return button of the sale's panel");
+    // The return dialog runs its own loop: filled in and sent from a timer.
+    bool returnSent = false;
+    QTimer returnTimer;
+    returnTimer.setInterval(100);
+    QObject::connect(&returnTimer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<SaleReturnDialog*>(QApplication::activeModalWidget());
+        auto* quantity = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("returnQty_0")) : nullptr;
+        if (!quantity || !quantity->isVisible())
+            return;
+        returnTimer.stop();
+        typeInto(quantity, QStringLiteral("2"));
+        saveScreenshot(dialog, folder, language, QStringLiteral("day"), QStringLiteral("2-sales-return-typed"));
+        if (auto* send = dialog->findChild<QPushButton*>(QStringLiteral("submitReturn"))) {
+            returnSent = true;
+            send->click();
+        }
+    });
+    returnTimer.start();
+    QTest::mouseClick(returnButton, Qt::LeftButton);
+    if (!waitFor([&] { return returnSent && !QApplication::activeModalWidget(); }))
+        return screenshotsStopped("day of trade", "the sales return recorded");
     settle(1200);
 
     // The sales summary from the report centre: its totals as the screen holds them.
@@ -114,10 +270,32 @@ int main(int argc, char** argv)
     if (!table || !table->model() || !table->model()->totals())
         return screenshotsStopped("day of trade", "the sales summary's totals");
     const QList<ReportCell>& totals = *table->model()->totals();
-    // Net sales, cost of sales and gross profit stand in the seventh, tenth and eleventh columns.
-    bool same = agrees("net sales", totals.value(6).value, 1050);
-    same = agrees("cost of sales", totals.value(9).value, 450) && same;
-    same = agrees("gross profit", totals.value(10).value, 600) && same;
+    // Net sales, cost of sales and gross profit stand in the seventh, tenth and eleventh columns:
+    // 1,050 + 4 x 150 = 1,650 sold less the 210 returned, 10 x 45 + 4 x 80 = 770 its cost less
+    // the 2 x 45 that came back.
+    bool same = agrees("net sales", totals.value(6).value, 1440);
+    same = agrees("cost of sales", totals.value(9).value, 680) && same;
+    same = agrees("gross profit", totals.value(10).value, 760) && same;
+
+    // Sales by product: the same day in its totals row (net, cost, gross profit in the ninth to
+    // eleventh columns), and each product's row.
+    int productTab = -1;
+    for (int tab = 0; tab < reports->tabCount(); ++tab)
+        if (reports->state().tab(tab).id == QStringLiteral("sales_by_product"))
+            productTab = tab;
+    if (productTab < 0)
+        return screenshotsStopped("day of trade", "the sales by product tab");
+    reports->shell()->tabPill(productTab)->click();
+    waitFor([&] { return reports->shownBody(productTab) != QStringLiteral("progress"); });
+    settle(1000);
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("3-sales-by-product"));
+    ReportTable* byProduct = reports->table(productTab);
+    if (!byProduct || !byProduct->model() || !byProduct->model()->totals())
+        return screenshotsStopped("day of trade", "the sales by product totals");
+    const QList<ReportCell>& productTotals = *byProduct->model()->totals();
+    same = agrees("by product: net sales", productTotals.value(8).value, 1440) && same;
+    same = agrees("by product: cost", productTotals.value(9).value, 680) && same;
+    same = agrees("by product: gross profit", productTotals.value(10).value, 760) && same;
 
     // The profit and loss and the trial balance from the report centre: the figures the
     // financial screen holds for the tab it shows.
@@ -134,17 +312,43 @@ int main(int argc, char** argv)
     if (!pl)
         return screenshotsStopped("day of trade", "the profit and loss");
     const ProfitLossData profitLoss = pl->book.profitLoss(key);
-    same = agrees("revenue", profitLoss.totalRevenue(), 1050) && same;
-    same = agrees("cost of goods sold", profitLoss.totalCogs(), 450) && same;
-    same = agrees("net income", profitLoss.netIncome(), 600) && same;
+    // The returns stand with the revenue as its contra account: 1,650 - 210.
+    same = agrees("revenue", profitLoss.totalRevenue(), 1440) && same;
+    same = agrees("cost of goods sold", profitLoss.totalCogs(), 680) && same;
+    same = agrees("net income", profitLoss.netIncome(), 760) && same;
     const StatementTabFigures* tb = statementTab("trialBalance", kTrialBalanceTab, QStringLiteral("5-trial-balance"));
     if (!tb)
         return screenshotsStopped("day of trade", "the trial balance");
-    // Yesterday's purchase of 13,000 and today's sale of 1,050, both for cash: cash stands at
-    // -11,950 and stock at 12,550 beside the cost of 450 (1,050 debit), against the revenue.
+    // Yesterday's purchase of 13,000 and today's of 800, both for cash, against the cash sale's
+    // 1,050 and the 210 refunded: cash stands at -12,960. Stock 13,000 + 800 - 450 - 320 + 90 =
+    // 13,120, Karim owes 600, the cost of sales 680: 1,440 debit, against the revenue of 1,650
+    // less the returns of 210 beside it as its contra account.
     const TrialBalanceData trial = tb->book.trialBalance(key);
-    same = agrees("trial balance debit", trial.totalDebit(), 1050) && same;
-    same = agrees("trial balance credit", trial.totalCredit(), 1050) && same;
+    printSide("debit", trial.debitSections);
+    printSide("credit", trial.creditSections);
+    same = agrees("trial balance: cash", trialLine(trial, QStringLiteral("1000")), -12960) && same;
+    same = agrees("trial balance: receivable", trialLine(trial, QStringLiteral("1200")), 600) && same;
+    same = agrees("trial balance: inventory", trialLine(trial, QStringLiteral("1300")), 13120) && same;
+    same = agrees("trial balance: cost of goods sold", trialLine(trial, QStringLiteral("5000")), 680) && same;
+    same = agrees("trial balance: sales returns", trialLine(trial, QStringLiteral("4900")), 210) && same;
+    same = agrees("trial balance: revenue", trialLine(trial, QStringLiteral("4000")), -1650) && same;
+    same = agrees("trial balance debit", trial.totalDebit(), 1440) && same;
+    same = agrees("trial balance credit", trial.totalCredit(), 1440) && same;
+
+    // The balance sheet as its screen lays it out: assets -12,960 + 600 + 13,120 = 760, no
+    // liabilities, the day's profit of 760 its equity.
+    const StatementTabFigures* bs = statementTab("balanceSheet", kBalanceSheetTab, QStringLiteral("6-balance-sheet"));
+    if (!bs)
+        return screenshotsStopped("day of trade", "the balance sheet");
+    const BalanceSheetSums sheet =
+        balanceSheetLayout(bs->book.accounts, bs->book.positionTotals(), bs->book.equity(), [](double v) { return QString::number(v, 'f', 2); },
+                           QStringLiteral("AFN"), bs->book.period.to, bs->partners, key, [](const QDate& d) { return d.toString(Qt::ISODate); },
+                           QDate::currentDate())
+            .sums;
+    same = agrees("balance sheet: current assets", sheet.currentAssets, 760) && same;
+    same = agrees("balance sheet: total assets", sheet.totalAssets, 760) && same;
+    same = agrees("balance sheet: liabilities", sheet.currentLiabilities + sheet.nonCurrentLiabilities, 0) && same;
+    same = agrees("balance sheet: liabilities and equity", sheet.totalLiabilitiesAndEquity, 760) && same;
     std::fflush(stdout);
     return same ? 0 : 1;
 }

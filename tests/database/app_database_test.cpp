@@ -39,11 +39,11 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // estimates' day totals, the journal list's sides and their day counts, the returns lists' counts, the purchase reports'
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
+    // figures and totals, the sales invoice figures, the returned goods on no invoice line, the additional service rows, the depot items', service invoices', formulas',
     // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 100);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 101);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -137,6 +137,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("sales_line_pairs"),
                            QStringLiteral("sales_line_totals"),
                            QStringLiteral("sales_invoice_figures"),
+                           QStringLiteral("sales_off_line_goods"),
                            QStringLiteral("sales_service_rows"),
                            QStringLiteral("depot_journal_gaps"),
                            QStringLiteral("depot_day_sums"),
@@ -305,6 +306,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sales_invoices_customer"),
                            QStringLiteral("idx_sales_invoices_list_date"),
                            QStringLiteral("idx_sales_invoices_list_order"),
+                           QStringLiteral("idx_sales_off_line_goods_period"),
                            QStringLiteral("idx_sales_return_items_return"),
                            QStringLiteral("idx_sales_returns_day"),
                            QStringLiteral("idx_sales_returns_invoice"),

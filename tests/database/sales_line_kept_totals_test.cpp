@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <tuple>
 
 namespace sales_line_kept_totals_test {
@@ -79,9 +80,9 @@ protected:
             pair.weight += std::abs(row[2].toReal() * factor);
             pair.net += gross - gross * row[5].toReal() / 100.0;
         }
-        // Goods handed out in exchange count against what came back.
+        // Goods handed out in exchange count against what came back, each before its tax.
         for (const auto& row : db().customSelect(QStringLiteral("SELECT r.original_invoice_id, ri.product_id, r.tenant_id, r.status, "
-                                                                "ri.line_total * COALESCE(r.exchange_rate_at_return, 1), ri.item_type FROM "
+                                                                "(ri.line_total - COALESCE(ri.tax_amount, 0)) * COALESCE(r.exchange_rate_at_return, 1), ri.item_type FROM "
                                                                 "sales_return_items ri JOIN sales_returns r ON r.id = ri.return_id"))
                                    .rows) {
             const auto pair = out.find({row[0].toText(), row[1].toText()});
@@ -96,7 +97,113 @@ protected:
                 && row[2].toText() == all.at(row[0].toText()).tenant)
                 pair->second.cost += row[5].toReal();
         }
+        // A return's own movements belong to the invoice it returns.
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT r.original_invoice_id, m.product_id, -m.qty_delta * m.unit_cost, r.tenant_id "
+                                                                "FROM stock_movements m JOIN sales_returns r ON r.id = m.reference_id "
+                                                                "WHERE m.reference_type = 'sales_return' AND m.tenant_id = r.tenant_id "
+                                                                "AND r.status != 'cancelled' AND m.movement_type IN ('sale', 'sale_edit', "
+                                                                "'sales_return', 'return_cancel')"))
+                                   .rows) {
+            const auto pair = out.find({row[0].toText(), row[1].toText()});
+            const auto invoice = all.find(row[0].toText());
+            if (pair != out.end() && invoice != all.end() && invoice->second.tenant == row[3].toText())
+                pair->second.cost += row[2].toReal();
+        }
         return out;
+    }
+
+    // The goods the returns of an invoice moved of a product on none of its lines, summed here
+    // of the rows: what went out less what came back, its amount (exchanged goods sold), the
+    // cost of its returns' movements, its batches and the invoice's columns.
+    struct Goods {
+        double quantity = 0, amount = 0, cost = 0;
+        std::set<QString> batches;
+    };
+    std::map<PairKey, Goods> offLineGoodsSummed(const std::map<QString, Invoice>& all)
+    {
+        std::set<PairKey> onLines;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, product_id FROM sales_invoice_items")).rows)
+            onLines.insert({row[0].toText(), row[1].toText()});
+        struct Return {
+            QString invoice, tenant;
+            double rate = 1;
+        };
+        std::map<QString, Return> returns;
+        // The batches are those of any return of the invoice not cancelled.
+        std::map<QString, QString> returnedInvoice;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT id, original_invoice_id, tenant_id, COALESCE(exchange_rate_at_return, 1) "
+                                                                "FROM sales_returns WHERE status != 'cancelled'"))
+                                   .rows) {
+            returnedInvoice[row[0].toText()] = row[1].toText();
+            const auto invoice = all.find(row[1].toText());
+            if (invoice != all.end() && invoice->second.status != u"cancelled" && invoice->second.tenant == row[2].toText())
+                returns[row[0].toText()] = {row[1].toText(), row[2].toText(), row[3].toReal()};
+        }
+        std::map<PairKey, Goods> out;
+        std::set<std::pair<QString, QString>> returnProducts;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT return_id, product_id, quantity, unit_factor, line_total, "
+                                                                "COALESCE(tax_amount, 0), item_type FROM sales_return_items "
+                                                                "WHERE product_id IS NOT NULL"))
+                                   .rows) {
+            const auto back = returns.find(row[0].toText());
+            if (back == returns.end() || onLines.count({back->second.invoice, row[1].toText()}))
+                continue;
+            const bool handedOut = row[6].toText() == u"exchange";
+            const double factor = row[3].toReal() == 0 ? 1 : row[3].toReal();
+            Goods& goods = out[{back->second.invoice, row[1].toText()}];
+            goods.quantity += (handedOut ? 1 : -1) * row[2].toReal() * factor;
+            goods.amount += (handedOut ? 1 : -1) * (row[4].toReal() - row[5].toReal()) * back->second.rate;
+            returnProducts.insert({row[0].toText(), row[1].toText()});
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT reference_id, product_id, tenant_id, movement_type, "
+                                                                "-qty_delta * unit_cost, batch_number FROM stock_movements WHERE "
+                                                                "reference_type = 'sales_return'"))
+                                   .rows) {
+            const auto invoice = returnedInvoice.find(row[0].toText());
+            if (invoice == returnedInvoice.end())
+                continue;
+            const auto goods = out.find({invoice->second, row[1].toText()});
+            if (goods == out.end())
+                continue;
+            if (!row[5].isNull())
+                goods->second.batches.insert(row[5].toText());
+            // The cost counts the return's movements of a product it has lines of, of its tenant.
+            const auto back = returns.find(row[0].toText());
+            if (back != returns.end() && returnProducts.count({row[0].toText(), row[1].toText()}) && costed(row[3].toText())
+                && row[2].toText() == back->second.tenant)
+                goods->second.cost += row[4].toReal();
+        }
+        return out;
+    }
+
+    void expectOffLineGoodsEqualSummed(const std::map<QString, Invoice>& all)
+    {
+        const std::map<PairKey, Goods> expected = offLineGoodsSummed(all);
+        std::map<PairKey, Goods> kept;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, product_id, tenant_id, invoice_date, warehouse_id, "
+                                                                "customer_id, quantity, amount, cost, batches FROM sales_off_line_goods"))
+                                   .rows) {
+            const Invoice& invoice = all.at(row[0].toText());
+            const std::string id = row[0].toText().toStdString() + " " + row[1].toText().toStdString();
+            EXPECT_EQ(row[2].toText(), invoice.tenant) << id;
+            EXPECT_EQ(row[3].toInt(), invoice.date.toInt()) << id;
+            EXPECT_EQ(row[4].toText(), invoice.warehouse) << id;
+            EXPECT_EQ(row[5].toText(), invoice.customer) << id;
+            Goods& goods = kept[{row[0].toText(), row[1].toText()}];
+            goods = {row[6].toReal(), row[7].toReal(), row[8].toReal(), {}};
+            for (const QString& batch : row[9].toText().split(u',', Qt::SkipEmptyParts))
+                goods.batches.insert(batch);
+        }
+        ASSERT_EQ(kept.size(), expected.size()) << "goods on no line";
+        for (const auto& [key, goods] : expected) {
+            const std::string id = key.first.toStdString() + " " + key.second.toStdString();
+            const auto found = kept.find(key);
+            ASSERT_NE(found, kept.end()) << "goods on no line " << id;
+            EXPECT_NEAR(found->second.quantity, goods.quantity, 1e-6) << id;
+            EXPECT_NEAR(found->second.amount, goods.amount, 1e-6) << id;
+            EXPECT_NEAR(found->second.cost, goods.cost, 1e-6) << id;
+            EXPECT_EQ(found->second.batches, goods.batches) << id;
+        }
     }
 
     static void expectPair(const Pair& kept, const Pair& summed, const std::string& what)
@@ -112,6 +219,7 @@ protected:
     {
         const std::map<QString, Invoice> all = invoices();
         const std::map<PairKey, Pair> expected = pairsSummed(all);
+        expectOffLineGoodsEqualSummed(all);
         std::map<PairKey, Pair> kept;
         for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, product_id, tenant_id, invoice_date, warehouse_id, "
                                                                 "lines, weight, net, returned, cost, walk_in FROM sales_line_pairs"))
@@ -361,7 +469,7 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                          {QStringLiteral("m%1").arg(made), tenants[pick(2)], product(), QStringLiteral("w%1").arg(pick(2)),
                           double(pick(7) - 3), (1 + pick(800)) / 4.0, types[pick(6)],
                           pick(5) == 0 ? QStringLiteral("sales_return") : QStringLiteral("sales_invoice"),
-                          pick(4) == 0 ? SqlValue() : invoice, date(), batch()});
+                          pick(4) == 0 ? SqlValue() : (pick(2) == 0 && !back.isNull() ? back : invoice), date(), batch()});
                     break;
                 case 6:
                     if (!invoice.isNull() && pick(2) == 0)
@@ -387,10 +495,11 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                           rate()});
                     [[fallthrough]];
                 case 8:
-                    exec(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity, line_total, "
-                                        "item_type) VALUES (?, ?, ?, 'x', 1, ?, ?)"),
+                    exec(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity, unit_factor, "
+                                        "line_total, tax_amount, item_type) VALUES (?, ?, ?, 'x', ?, ?, ?, ?, ?)"),
                          {QStringLiteral("ri%1").arg(made), pick(8) == 0 || back.isNull() ? SqlValue(QStringLiteral("r%1").arg(made + 1)) : back,
-                          returnedProduct(), (1 + pick(400)) / 4.0, itemType()});
+                          returnedProduct(), double(1 + pick(3)), double(pick(3) * 6), (1 + pick(400)) / 4.0,
+                          pick(3) == 0 ? double(pick(8)) : 0.0, itemType()});
                     break;
                 case 9:
                     if (!back.isNull())
@@ -403,6 +512,8 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                         if (pick(3))
                             updateSome(QStringLiteral("sales_return_items"), item,
                                        {{QStringLiteral("line_total"), (1 + pick(400)) / 4.0},
+                                        {QStringLiteral("quantity"), double(1 + pick(3))},
+                                        {QStringLiteral("unit_factor"), double(pick(3) * 6)},
                                         {QStringLiteral("product_id"), returnedProduct()},
                                         {QStringLiteral("item_type"), itemType()},
                                         {QStringLiteral("return_id"), back.isNull() ? SqlValue(QStringLiteral("r0")) : back}});
@@ -445,7 +556,7 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                     if (const SqlValue movement = anyId("stock_movements"); !movement.isNull())
                         updateSome(QStringLiteral("stock_movements"), movement,
                                    {{QStringLiteral("movement_type"), types[pick(6)]},
-                                    {QStringLiteral("reference_id"), pick(3) == 0 ? SqlValue() : invoice},
+                                    {QStringLiteral("reference_id"), pick(3) == 0 ? SqlValue() : (pick(2) == 0 && !back.isNull() ? back : invoice)},
                                     {QStringLiteral("reference_type"), pick(4) == 0 ? QStringLiteral("sales_return") : QStringLiteral("sales_invoice")},
                                     {QStringLiteral("product_id"), product()},
                                     {QStringLiteral("tenant_id"), tenants[pick(2)]},
@@ -481,6 +592,41 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                                "UPDATE sales_return_items SET line_total = line_total + 2 WHERE return_id = ?",
                                "UPDATE sales_returns SET tenant_id = 'elsewhere' WHERE id = ?"}) {
         exec(QString::fromLatin1(change), {counted});
+        SCOPED_TRACE(change);
+        expectKeptEqualsSummed();
+    }
+    // The same for goods on no line of their invoice, and a line of the product added and taken away.
+    const SqlResult goods = db().customSelect(QStringLiteral(
+        "SELECT r.id, g.invoice_id, g.product_id FROM sales_off_line_goods g JOIN sales_returns r ON r.original_invoice_id = g.invoice_id "
+        "JOIN sales_return_items ri ON ri.return_id = r.id AND ri.product_id = g.product_id LIMIT 1"));
+    ASSERT_EQ(goods.rows.size(), 1u);
+    // The ids are the test's own: written into the statements as they are.
+    const auto withKeys = [&goods](const char* change) {
+        QString sql = QString::fromLatin1(change);
+        for (int k = 0; k < 3; ++k)
+            sql.replace(QStringLiteral("?%1").arg(k + 1), u'\'' + goods.rows[0][std::size_t(k)].toText() + u'\'');
+        return sql;
+    };
+    for (const char* change :
+         {"UPDATE sales_return_items SET quantity = quantity + 1 WHERE return_id = ?1",
+          "UPDATE sales_return_items SET item_type = CASE item_type WHEN 'exchange' THEN 'return' ELSE 'exchange' END WHERE return_id = ?1",
+          "UPDATE sales_returns SET exchange_rate_at_return = 5 WHERE id = ?1",
+          "UPDATE sales_invoices SET customer_id = 'a9', invoice_date = invoice_date + 1 WHERE id = ?2",
+          "INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, reference_type, "
+          "reference_id, movement_date, batch_number) SELECT 'm-goods', tenant_id, ?3, 'w0', 2, 7.5, 'sales_return', 'sales_return', ?1, 0, "
+          "'B9' FROM sales_returns WHERE id = ?1",
+          "UPDATE stock_movements SET unit_cost = 8.25 WHERE id = 'm-goods'",
+          "INSERT INTO sales_invoice_items (id, invoice_id, product_id, quantity, unit_price, total, name_en) VALUES ('l-goods', ?2, ?3, 1, "
+          "10, 10, 'Item')",
+          "DELETE FROM sales_invoice_items WHERE id = 'l-goods'",
+          "UPDATE sales_invoices SET payment_status = 'cancelled' WHERE id = ?2",
+          "UPDATE sales_invoices SET payment_status = 'partial' WHERE id = ?2",
+          "UPDATE sales_returns SET status = 'cancelled' WHERE id = ?1",
+          "UPDATE sales_returns SET status = 'completed' WHERE id = ?1",
+          "DELETE FROM stock_movements WHERE id = 'm-goods'",
+          "DELETE FROM sales_return_items WHERE return_id = ?1",
+          "DELETE FROM sales_returns WHERE id = ?1"}) {
+        exec(withKeys(change));
         SCOPED_TRACE(change);
         expectKeptEqualsSummed();
     }

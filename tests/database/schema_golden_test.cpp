@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'employee_advance_figures', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_off_line_goods', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'employee_advance_figures', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              196); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month and the stock holdings per product, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures, the schema marks
+              197); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month and the stock holdings per product, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals, the sales invoice figures and the returned goods on no invoice line, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -342,6 +342,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "invoice_date, payment_status, customer_id, total, exchange_rate_at_invoice, invoice_number)",
         "index|idx_sales_invoices_list_order|CREATE INDEX idx_sales_invoices_list_order ON sales_invoices (tenant_id, "
         "lower(invoice_number), invoice_date)",
+        "index|idx_sales_off_line_goods_period|CREATE INDEX idx_sales_off_line_goods_period ON sales_off_line_goods "
+        "(tenant_id, invoice_date, customer_id, warehouse_id, product_id, amount, cost)",
         "index|idx_sales_return_items_return|CREATE INDEX idx_sales_return_items_return ON sales_return_items (return_id)",
         "index|idx_sales_returns_day|CREATE INDEX idx_sales_returns_day ON sales_returns (tenant_id, return_date, status)",
         "index|idx_sales_returns_invoice|CREATE INDEX idx_sales_returns_invoice ON sales_returns (original_invoice_id)",
@@ -652,6 +654,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "bucket INTEGER NOT NULL, product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, walk_in INTEGER NOT NULL, lines "
         "INTEGER NOT NULL DEFAULT 0, net REAL NOT NULL DEFAULT 0.0, returned REAL NOT NULL DEFAULT 0.0, cost REAL NOT "
         "NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, product_id, warehouse_id, walk_in))",
+        "table|sales_off_line_goods|CREATE TABLE sales_off_line_goods (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+        "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT, customer_id TEXT, quantity REAL NOT NULL, amount REAL NOT "
+        "NULL, cost REAL NOT NULL, batches TEXT, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID",
         "table|sales_product_totals|CREATE TABLE sales_product_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
         "bucket INTEGER NOT NULL, product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
         "quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, name TEXT, "
@@ -1080,6 +1085,21 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|sales_line_totals_pair_delete|sales_line_pairs",
         "trigger|sales_line_totals_pair_insert|sales_line_pairs",
         "trigger|sales_line_totals_pair_update|sales_line_pairs",
+        "trigger|sales_off_line_goods_invoice_delete|sales_invoices",
+        "trigger|sales_off_line_goods_invoice_insert|sales_invoices",
+        "trigger|sales_off_line_goods_invoice_update|sales_invoices",
+        "trigger|sales_off_line_goods_line_delete|sales_invoice_items",
+        "trigger|sales_off_line_goods_line_insert|sales_invoice_items",
+        "trigger|sales_off_line_goods_line_update|sales_invoice_items",
+        "trigger|sales_off_line_goods_movement_delete|stock_movements",
+        "trigger|sales_off_line_goods_movement_insert|stock_movements",
+        "trigger|sales_off_line_goods_movement_update|stock_movements",
+        "trigger|sales_off_line_goods_return_delete|sales_returns",
+        "trigger|sales_off_line_goods_return_insert|sales_returns",
+        "trigger|sales_off_line_goods_return_line_delete|sales_return_items",
+        "trigger|sales_off_line_goods_return_line_insert|sales_return_items",
+        "trigger|sales_off_line_goods_return_line_update|sales_return_items",
+        "trigger|sales_off_line_goods_return_update|sales_returns",
         "trigger|sales_product_totals_invoice_delete|sales_invoices",
         "trigger|sales_product_totals_invoice_insert|sales_invoices",
         "trigger|sales_product_totals_invoice_update|sales_invoices",

@@ -207,6 +207,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("sales_line_pairs"),
         QStringLiteral("sales_line_totals"),
         QStringLiteral("sales_invoice_figures"),
+        QStringLiteral("sales_off_line_goods"),
         QStringLiteral("sales_service_rows"),
         QStringLiteral("depot_journal_gaps"),
         QStringLiteral("depot_day_sums"),

@@ -25,20 +25,28 @@ const QString kInvoiceRate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice
 // walk the tenant's part of an invoice index than look up the ids: "+" keeps it on the ids.
 enum class InvoicesFound { ByConditions, ByIds };
 
+// The filter's conditions on an invoice's columns (each the prefix and its name) and on its
+// product p, the product chosen tested on the column named.
+void invoiceProductConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values, const QString& prefix,
+                              const QString& productColumn)
+{
+    filter.eq(prefix + QStringLiteral("tenant_id"), tenantId);
+    filter.dateRange(prefix + QStringLiteral("invoice_date"), values.from, values.to);
+    filter.eq(productColumn, values.productId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
+    filter.eq(prefix + QStringLiteral("warehouse_id"), values.warehouseId);
+    filter.eqCustomer(prefix + QStringLiteral("customer_id"), values.customerId);
+}
+
 // The conditions of the tab's lines on their invoice s and product p; the product chosen is
 // tested on the column named. Cancelled invoices never count.
 void lineConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values, const QString& productColumn,
                     InvoicesFound found = InvoicesFound::ByConditions)
 {
-    const QString s = found == InvoicesFound::ByIds ? QStringLiteral("+s.") : QStringLiteral("s.");
-    filter.eq(s + QStringLiteral("tenant_id"), tenantId);
-    filter.dateRange(s + QStringLiteral("invoice_date"), values.from, values.to);
+    invoiceProductConditions(filter, tenantId, values, found == InvoicesFound::ByIds ? QStringLiteral("+s.") : QStringLiteral("s."),
+                             productColumn);
     filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    filter.eq(productColumn, values.productId);
-    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
-    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
-    filter.eq(s + QStringLiteral("warehouse_id"), values.warehouseId);
-    filter.eqCustomer(s + QStringLiteral("customer_id"), values.customerId);
 }
 
 // Lines, net before returns, returned and cost.
@@ -474,39 +482,6 @@ QList<SqlValue> walkedByCustomer(AppDatabase& db, const QString& tenantId, const
         });
 }
 
-// Whether row a comes before b in the order: ties by the invoice id, then the product, in the
-// same direction; the report's own order is the newest invoice first.
-bool offLineGoodsBefore(const SalesLineReportRow& a, const SalesLineReportRow& b, SalesLineSort sort, bool ascending)
-{
-    const auto keyA = std::make_pair(a.invoiceId.toUtf8(), a.productId.toUtf8());
-    const auto keyB = std::make_pair(b.invoiceId.toUtf8(), b.productId.toUtf8());
-    const auto by = [&](const auto& x, const auto& y) {
-        if (x != y)
-            return ascending ? x < y : y < x;
-        return ascending ? keyA < keyB : keyB < keyA;
-    };
-    const auto text = [](const QString& value) { return value.toUtf8(); };
-    switch (sort) {
-    case SalesLineSort::Newest:
-        if (a.date != b.date)
-            return b.date < a.date;
-        return keyA < keyB;
-    case SalesLineSort::Number: return by(text(a.invoiceNumber), text(b.invoiceNumber));
-    case SalesLineSort::Date: return by(a.date, b.date);
-    case SalesLineSort::Customer: return by(text(a.customerName), text(b.customerName));
-    case SalesLineSort::Product: return by(text(a.productName), text(b.productName));
-    case SalesLineSort::Category: return by(text(a.category), text(b.category));
-    case SalesLineSort::Batches: return by(text(a.batches.value_or(QString())), text(b.batches.value_or(QString())));
-    case SalesLineSort::Quantity: return by(a.quantity, b.quantity);
-    case SalesLineSort::Price: return by(a.price, b.price);
-    case SalesLineSort::Discount: return by(a.discount, b.discount);
-    case SalesLineSort::Returned: return by(a.returned, b.returned);
-    case SalesLineSort::Net: return by(a.netSales, b.netSales);
-    case SalesLineSort::Profit: return by(a.profit, b.profit);
-    }
-    return false;
-}
-
 } // namespace
 
 SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 offset, bool newestFirst,
@@ -559,75 +534,41 @@ SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 of
 
 namespace {
 
-// The goods on no line of their invoice, a row per return and product (invoice_id, product_id,
-// quantity, amount and cost), with the conditions it is read under.
-struct OffLineGoodsRead {
-    ReportSqlFilter filter;
-    QString perReturn;
-};
-OffLineGoodsRead offLineGoodsRead(const QString& tenantId, const SalesReportFilter& values)
+// The kept goods g on no line of their invoice, of products p, that meet the filter.
+ReportSqlFilter offLineGoodsFilter(const QString& tenantId, const SalesReportFilter& values)
 {
-    OffLineGoodsRead read;
-    ReportSqlFilter& filter = read.filter;
-    lineConditions(filter, tenantId, values, QStringLiteral("ri.product_id"));
-    filter.add(QStringLiteral("r.tenant_id = ?"), {SqlValue(tenantId)});
-    filter.add(QStringLiteral("r.status != 'cancelled'"));
-    filter.add(QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoice_items i WHERE i.invoice_id = s.id AND i.product_id = ri.product_id)"));
-    // Each return's goods of a product first, so that its movements' cost is taken once; the
-    // returns lead, being far fewer than the invoices of a period.
-    read.perReturn =
-        QStringLiteral("SELECT s.id AS invoice_id, ri.product_id AS product_id, total(CASE WHEN ri.item_type = 'exchange' THEN 1 ELSE -1 END "
-                       "* ri.quantity * coalesce(nullif(ri.unit_factor, 0), 1)) AS quantity, -total(%1) AS amount, %2 AS cost "
-                       "FROM sales_returns r CROSS JOIN sales_invoices s ON s.id = r.original_invoice_id CROSS JOIN sales_return_items ri "
-                       "ON ri.return_id = r.id JOIN products p ON p.id = ri.product_id ")
-            .arg(salesReturnLineAmountSql(QStringLiteral("ri"), QStringLiteral("r")),
-                 // Along the return's own movements, not every movement of the product.
-                 salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("ri.product_id"),
-                                            QStringLiteral("INDEXED BY idx_stock_movements_reference")))
-        + filter.where() + QStringLiteral(" GROUP BY r.id, ri.product_id");
-    return read;
+    ReportSqlFilter filter;
+    invoiceProductConditions(filter, tenantId, values, QStringLiteral("g."), QStringLiteral("g.product_id"));
+    return filter;
 }
+
+const QString kOffLineGoodsFrom = QStringLiteral(" FROM sales_off_line_goods g JOIN products p ON p.id = g.product_id ");
 
 // Their count, amount and cost, without the names a row shows.
 LineSums offLineGoodsSums(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
-    const OffLineGoodsRead read = offLineGoodsRead(tenantId, values);
+    const ReportSqlFilter filter = offLineGoodsFilter(tenantId, values);
     LineSums sums;
-    sums.add(db.customSelect(QStringLiteral("SELECT count(*), total(amount), 0, total(cost) FROM (SELECT total(x.amount) AS amount, "
-                                            "total(x.cost) AS cost FROM (")
-                                 + read.perReturn + QStringLiteral(") x GROUP BY x.invoice_id, x.product_id)"),
-                             read.filter.variables())
+    sums.add(db.customSelect(QStringLiteral("SELECT count(*), total(g.amount), 0, total(g.cost)") + kOffLineGoodsFrom + filter.where(),
+                             filter.variables())
                  .rows.front());
     return sums;
 }
 
-} // namespace
-
-std::vector<SalesLineReportRow> loadSalesOffLineGoods(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                      const QString& walkInLabel)
+// The kept goods that meet the conditions as rows of the tab, in the order given.
+std::vector<SalesLineReportRow> offLineGoodsRows(AppDatabase& db, const QString& walkInLabel, const QString& where, const SqlArgs& whereArgs,
+                                                 const QString& order)
 {
-    if (noProductChosen(db, values))
-        return {};
-    const OffLineGoodsRead read = offLineGoodsRead(tenantId, values);
-    const ReportSqlFilter& filter = read.filter;
-    const QString& perReturn = read.perReturn;
-
+    SqlArgs args{SqlValue(walkInLabel)};
+    args.insert(args.end(), whereArgs.begin(), whereArgs.end());
     const SqlResult found = db.customSelect(
-        QStringLiteral("SELECT s.invoice_number, s.invoice_date, s.id, COALESCE(a.name, ?), p.name_en, COALESCE(c.name_en, '—'), x.product_id, "
-                       "total(x.quantity), COALESCE(un.name_en, ''), total(x.amount), total(x.cost), "
-                       "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM sales_returns r CROSS JOIN stock_movements m INDEXED BY "
-                       "idx_stock_movements_reference ON m.reference_id = r.id "
-                       "AND m.reference_type = 'sales_return' AND m.product_id = x.product_id WHERE r.original_invoice_id = s.id "
-                       "AND r.status != 'cancelled' AND m.batch_number IS NOT NULL) FROM (")
-            + perReturn
-            + QStringLiteral(") x JOIN sales_invoices s ON s.id = x.invoice_id JOIN products p ON p.id = x.product_id LEFT JOIN categories c ON "
-                             "c.id = p.category_id LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN units un ON un.id = p.unit_id "
-                             "GROUP BY x.invoice_id, x.product_id ORDER BY s.invoice_date DESC, s.id, x.product_id"),
-        [&] {
-            SqlArgs args{SqlValue(walkInLabel)};
-            args.insert(args.end(), filter.variables().begin(), filter.variables().end());
-            return args;
-        }());
+        QStringLiteral("SELECT s.invoice_number, s.invoice_date, s.id, COALESCE(a.name, ?), p.name_en, COALESCE(c.name_en, '—'), g.product_id, "
+                       "g.quantity, COALESCE(un.name_en, ''), g.amount, g.cost, g.batches")
+            + kOffLineGoodsFrom
+            + QStringLiteral("JOIN sales_invoices s ON s.id = g.invoice_id LEFT JOIN categories c ON c.id = p.category_id LEFT JOIN accounts a "
+                             "ON a.id = g.customer_id LEFT JOIN units un ON un.id = p.unit_id ")
+            + where + order,
+        args);
     std::vector<SalesLineReportRow> rows;
     rows.reserve(found.rows.size());
     for (const auto& values : found.rows) {
@@ -641,6 +582,91 @@ std::vector<SalesLineReportRow> loadSalesOffLineGoods(AppDatabase& db, const QSt
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// The key of an order as the goods' rows read it, with the joins it needs; none for the
+// newest first and for the columns these rows hold nothing in (discount, returned).
+struct OffLineGoodsKey {
+    QString key;
+    QString joins;
+};
+OffLineGoodsKey offLineGoodsKey(SalesLineSort sort)
+{
+    switch (sort) {
+    case SalesLineSort::Newest:
+    case SalesLineSort::Discount:
+    case SalesLineSort::Returned: return {};
+    case SalesLineSort::Number:
+        return {QStringLiteral("s.invoice_number"), QStringLiteral("JOIN sales_invoices s ON s.id = g.invoice_id ")};
+    case SalesLineSort::Date: return {QStringLiteral("g.invoice_date"), {}};
+    case SalesLineSort::Customer:
+        return {QStringLiteral("COALESCE(a.name, ?)"), QStringLiteral("LEFT JOIN accounts a ON a.id = g.customer_id ")};
+    case SalesLineSort::Product: return {QStringLiteral("p.name_en"), {}};
+    case SalesLineSort::Category:
+        return {QStringLiteral("COALESCE(c.name_en, '—')"), QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ")};
+    case SalesLineSort::Batches: return {QStringLiteral("COALESCE(g.batches, '')"), {}};
+    case SalesLineSort::Quantity: return {QStringLiteral("g.quantity"), {}};
+    case SalesLineSort::Price: return {QStringLiteral("CASE WHEN abs(g.quantity) > 1e-9 THEN g.amount / g.quantity ELSE 0.0 END"), {}};
+    case SalesLineSort::Net: return {QStringLiteral("g.amount"), {}};
+    case SalesLineSort::Profit: return {QStringLiteral("(g.amount - g.cost)"), {}};
+    }
+    return {};
+}
+
+// A page of the goods (count rows from the first) in the tab's order: ties by the invoice id,
+// then the product, in the same direction; the newest invoice first ties them ascending. Only
+// the page's rows are read with their names.
+std::vector<SalesLineReportRow> offLineGoodsPage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                 const QString& walkInLabel, SalesLineSort sort, bool ascending, qint64 first, qint64 count)
+{
+    const ReportSqlFilter filter = offLineGoodsFilter(tenantId, values);
+    const OffLineGoodsKey key = offLineGoodsKey(sort);
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    const QString order = sort == SalesLineSort::Newest
+        ? QStringLiteral(" ORDER BY g.invoice_date DESC, g.invoice_id, g.product_id")
+        : QStringLiteral(" ORDER BY ") + (key.key.isEmpty() ? QString() : key.key + direction + QStringLiteral(", ")) + QStringLiteral("g.invoice_id")
+            + direction + QStringLiteral(", g.product_id") + direction;
+    // The conditions' variables, then the key's (a customer's name for a walk-in), then the page.
+    SqlArgs args = filter.variables();
+    if (sort == SalesLineSort::Customer)
+        args.push_back(SqlValue(walkInLabel));
+    args.push_back(SqlValue(count));
+    args.push_back(SqlValue(first));
+    const SqlResult keys = db.customSelect(QStringLiteral("SELECT g.invoice_id, g.product_id") + kOffLineGoodsFrom + key.joins + filter.where()
+                                               + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                           args);
+    if (keys.rows.empty())
+        return {};
+    QStringList pairs;
+    SqlArgs pairArgs;
+    for (const auto& row : keys.rows) {
+        pairs << QStringLiteral("(?, ?)");
+        pairArgs.push_back(row[0]);
+        pairArgs.push_back(row[1]);
+    }
+    std::vector<SalesLineReportRow> found = offLineGoodsRows(
+        db, walkInLabel, QStringLiteral("WHERE (g.invoice_id, g.product_id) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", "))), pairArgs,
+        QString());
+    // Back in the page's order.
+    QHash<QString, std::size_t> place;
+    for (std::size_t k = 0; k < keys.rows.size(); ++k)
+        place.insert(pairKey(keys.rows[k][0].toText(), keys.rows[k][1].toText()), k);
+    std::sort(found.begin(), found.end(), [&place](const SalesLineReportRow& a, const SalesLineReportRow& b) {
+        return place.value(pairKey(a.invoiceId, a.productId)) < place.value(pairKey(b.invoiceId, b.productId));
+    });
+    return found;
+}
+
+} // namespace
+
+std::vector<SalesLineReportRow> loadSalesOffLineGoods(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                      const QString& walkInLabel)
+{
+    if (noProductChosen(db, values))
+        return {};
+    const ReportSqlFilter filter = offLineGoodsFilter(tenantId, values);
+    return offLineGoodsRows(db, walkInLabel, filter.where(), filter.variables(),
+                            QStringLiteral(" ORDER BY g.invoice_date DESC, g.invoice_id, g.product_id"));
 }
 
 namespace {
@@ -702,17 +728,12 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     if (qint64(rows.size()) >= request.limit)
         return rows;
     // The page reaches past the invoices' lines: the goods on none of them follow.
-    std::vector<SalesLineReportRow> goods = loadSalesOffLineGoods(db, tenantId, values, walkInLabel);
-    if (goods.empty())
-        return rows;
     const qint64 invoiceLines =
         rows.empty() ? std::llround(invoiceLineSums(db, tenantId, values).lines) : qint64(request.offset) + qint64(rows.size());
-    std::stable_sort(goods.begin(), goods.end(), [&request](const SalesLineReportRow& a, const SalesLineReportRow& b) {
-        return offLineGoodsBefore(a, b, request.sort, request.ascending);
-    });
     const qint64 first = std::max<qint64>(0, qint64(request.offset) - invoiceLines);
-    for (qint64 k = first; k < qint64(goods.size()) && qint64(rows.size()) < request.limit; ++k)
-        rows.push_back(std::move(goods[std::size_t(k)]));
+    for (SalesLineReportRow& goods : offLineGoodsPage(db, tenantId, values, walkInLabel, request.sort, request.ascending, first,
+                                                      qint64(request.limit) - qint64(rows.size())))
+        rows.push_back(std::move(goods));
     return rows;
 }
 
