@@ -27,8 +27,10 @@ struct ColdReportBook {
     }
 };
 
-// "listed" counts the tab's rows, "onInterfaceThread" the reads that ran on the calling thread.
-inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, const ReportTabSpec& spec, const ReportParams& params)
+// "listed" counts the tab's rows, "onInterfaceThread" the reads that ran on the calling thread;
+// `request` is the page a paged tab reads (the first in the tab's own order unless told).
+inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, const ReportTabSpec& spec, const ReportParams& params,
+                              const ReportPageRequest& request = {})
 {
     std::atomic<int> onInterface{0};
     const std::thread::id interfaceThread = std::this_thread::get_id();
@@ -43,7 +45,7 @@ inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, con
             const ReportModel model = spec.compute(*book.file->db, params);
             lines = model.pagedRowCount.value_or(int(model.rows().size()));
             if (spec.paged())
-                benchmark::DoNotOptimize(spec.page(*book.file->db, params, ReportPageRequest{}));
+                benchmark::DoNotOptimize(spec.page(*book.file->db, params, request));
         });
         worker.join();
     }
@@ -53,7 +55,7 @@ inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, con
         printStatementPlans(*book.file->connection, *book.file->db, [&] {
             const ReportModel model = spec.compute(*book.file->db, params);
             if (spec.paged())
-                benchmark::DoNotOptimize(spec.page(*book.file->db, params, ReportPageRequest{}));
+                benchmark::DoNotOptimize(spec.page(*book.file->db, params, request));
         });
     }
     state.counters["listed"] = double(lines);
