@@ -2,7 +2,8 @@
 // asks for them (the tab's computation, then page 0 of a paged tab), over the book's last year of
 // payslips (without chips, with the gender's or a department's) and over every date, each time
 // on a new connection with the file evicted from the system's cache. The reads run on a worker
-// thread; CPU is the process's. Each figure carries the load average.
+// thread; CPU is the process's. Over every date the payslip tabs are also read with their first
+// page sorted by a figure (net salary, or the deductions), largest first. Each figure carries the load average.
 //
 // The book: 500 employees (a fifth paid in dollars), ten years of monthly payslips (60000), each
 // accrued with its journal lines and the paid ones paid through the currency ledger, 10^6 journal
@@ -137,7 +138,8 @@ WorkforceBook& book()
     return *kept;
 }
 
-void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, const QHash<QString, QString>& chips, bool allDates)
+void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, const QHash<QString, QString>& chips, bool allDates,
+                            const ReportPageRequest& request)
 {
     WorkforceBook& b = book();
     ReportParams params;
@@ -150,35 +152,50 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, 
         params.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
         params.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
     }
-    timeReportTabCold(state, b, spec, params);
+    timeReportTabCold(state, b, spec, params, request);
 }
 
 void registerAll()
 {
     QList<ReportTabSpec> tabs = hrEmployeeReportTabs() + hrPayrollReportTabs();
+    QStringList payslipTabs;
+    for (const ReportTabSpec& tab : hrPayrollReportTabs())
+        payslipTabs.push_back(tab.id);
     // Without chips, with the gender chip (a third of the staff), with one department's, and
     // without chips over every date.
     struct Variant {
         std::string name;
         QHash<QString, QString> chips;
         bool allDates = false;
+        // The payslip tabs' first page sorted by their figure, largest first (labels are keys here).
+        bool byFigure = false;
     };
     const std::vector<Variant> variants{
         {"", {}},
         {"/female", {{QStringLiteral("gender"), QStringLiteral("female")}}},
         {"/department", {{QStringLiteral("department"), QStringLiteral("dept-1")}}},
         {"/allDates", {}, true},
+        {"/allDatesByFigure", {}, true, true},
     };
     for (const Variant& variant : variants)
-        for (const ReportTabSpec& tab : tabs)
+        for (const ReportTabSpec& tab : tabs) {
+            ReportPageRequest request;
+            if (variant.byFigure) {
+                if (!payslipTabs.contains(tab.id))
+                    continue;
+                request.sortLabel = tab.id == QStringLiteral("hr_payroll_deductions") ? QStringLiteral("payrollDeductions")
+                                                                                      : QStringLiteral("payrollNetSalary");
+                request.ascending = false;
+            }
             benchmark::RegisterBenchmark((std::string("workforceReport/") + tab.id.toStdString() + variant.name).c_str(),
-                                         [tab, variant](benchmark::State& state) {
-                                             tabFiguresAndFirstPage(state, tab, variant.chips, variant.allDates);
+                                         [tab, variant, request](benchmark::State& state) {
+                                             tabFiguresAndFirstPage(state, tab, variant.chips, variant.allDates, request);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3)
                 ->UseRealTime()
                 ->MeasureProcessCPUTime();
+        }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // journal, ledger row, balance and outbox records in one transaction) and one salary tax payment
 // made, each timed one at a time (p50 and p99); and the salary tax months read over ten years of
 // payslips; and the next loan and advance numbers read on the small book holding 100,000 more
-// of each. The big book is the standard generated one extended by copying one sale's journal,
+// of each. Also timed, with and without the payroll reports' two partial indexes (dropped from the
+// working copy), what they add to a write: a dollar payslip's accrual posted (foreign-currency
+// journal lines) and a dollar payslip paid (its journal, and its payroll ledger row). The big book is the standard generated one extended by copying one sale's journal,
 // ledger and outbox rows until it holds 10^6 more documents. Each figure carries the load average.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
@@ -15,6 +17,7 @@
 #include "domain/hr/hr_rules.h"
 #include "domain/payroll/employee_advance_service.h"
 #include "domain/payroll/hr_loan_service.h"
+#include "domain/payroll/payroll_service.h"
 #include "domain/payroll/salary_tax_service.h"
 #include "platform/audit/audit_recorder.h"
 
@@ -120,6 +123,51 @@ void payTax(PayrollBook& book, qint64 n)
                                       QDateTime(QDate(2026, 12, 20), QTime(11, 0))));
 }
 
+// The payroll reports' indexes: the rate of an entry's foreign lines and a salary payment's ledger row.
+constexpr const char* reportIndexes[] = {"idx_journal_lines_foreign_rate", "idx_currency_ledger_entries_payroll"};
+
+// Every payslip of the book in dollars, each person's 120 in month order, so the n-th write takes
+// one never written before; without `withIndexes` the two report indexes are dropped first.
+std::vector<QString> dollarPayslips(PayrollBook& book, bool withIndexes)
+{
+    AppDatabase& db = *book.opened.db;
+    QueryExecutor& sql = db.executor();
+    if (!withIndexes)
+        for (const char* index : reportIndexes)
+            sql.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
+    const auto dollar = db.currencies().selectOne(Query{.where = QStringLiteral("\"code\" = 'USD'")});
+    if (!dollar)
+        throw std::runtime_error("the book holds no dollar");
+    sql.execute(QStringLiteral("UPDATE payroll_records SET currency_id = ? WHERE tenant_id = ?"), {dollar->id, book.opened.tenantId});
+    std::vector<QString> ids;
+    for (const PayrollRecord& row : db.payrollRecords().select(
+             Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {book.opened.tenantId},
+                   .orderBy = QStringLiteral("\"employee_id\", \"period_year\", \"period_month\"")}))
+        ids.push_back(row.id);
+    return ids;
+}
+
+void timeReportIndexWrite(benchmark::State& state, const std::string& kind, bool withIndexes)
+{
+    PayrollBook& book = payrollBookOf(0);
+    const std::vector<QString> payslips = dollarPayslips(book, withIndexes);
+    AppDatabase& db = *book.opened.db;
+    PayrollService service(db, book.opened.tenantId);
+    const bool pay = kind == "BM_DollarPayslipPaid";
+    if (pay) // each paid payslip has its accrual, as the generated ones do
+        db.transaction([&] {
+            for (std::size_t i = 0; i < std::min<std::size_t>(payslips.size(), std::size_t(state.max_iterations) + 1); ++i)
+                service.postAccrual(payslips[i]);
+        });
+    timeEachCountedWrite(state, book.opened.connection->handle(), [&](qint64 n) {
+        const QString& id = payslips.at(std::size_t(n) % payslips.size());
+        if (pay)
+            service.markPaid(id, book.till, QDateTime(QDate(2026, 12, 20), QTime(11, 0)));
+        else
+            db.transaction([&] { service.postAccrual(id); });
+    });
+}
+
 void readMonths(PayrollBook& book, qint64)
 {
     benchmark::DoNotOptimize(SalaryTaxService(*book.opened.db, book.opened.tenantId).months());
@@ -177,6 +225,15 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMicrosecond)
                 ->UseManualTime()
                 ->Iterations(iterations);
+        }
+    for (const char* kind : {"BM_DollarPayslipAccrual", "BM_DollarPayslipPaid"})
+        for (const bool withIndexes : {false, true}) {
+            const std::string name = kind;
+            benchmark::RegisterBenchmark((name + (withIndexes ? "/indexes" : "/no-indexes")).c_str(),
+                                         [name, withIndexes](benchmark::State& state) { timeReportIndexWrite(state, name, withIndexes); })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseManualTime()
+                ->Iterations(saves);
         }
     for (const qint64 rows : {qint64(0), qint64(100000)})
         benchmark::RegisterBenchmark(("BM_NextLoanAndAdvanceNumbers/" + std::to_string(rows)).c_str(),

@@ -28,8 +28,10 @@ struct ColdReportBook {
 };
 
 // "listed" counts the tab's rows, "onInterfaceThread" the reads that ran on the calling thread,
-// "pagesRead" the pages a cold read took from the file (the last run's).
-inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, const ReportTabSpec& spec, const ReportParams& params)
+// "pagesRead" the pages a cold read took from the file (the last run's); `request` is the page a
+// paged tab reads (the first in the tab's own order unless told).
+inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, const ReportTabSpec& spec, const ReportParams& params,
+                              const ReportPageRequest& request = {})
 {
     std::atomic<int> onInterface{0};
     const std::thread::id interfaceThread = std::this_thread::get_id();
@@ -46,7 +48,7 @@ inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, con
             const ReportModel model = spec.compute(*book.file->db, params);
             lines = model.pagedRowCount.value_or(int(model.rows().size()));
             if (spec.paged())
-                benchmark::DoNotOptimize(spec.page(*book.file->db, params, ReportPageRequest{}));
+                benchmark::DoNotOptimize(spec.page(*book.file->db, params, request));
         });
         worker.join();
         state.PauseTiming();
@@ -59,7 +61,7 @@ inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, con
         printStatementPlans(*book.file->connection, *book.file->db, [&] {
             const ReportModel model = spec.compute(*book.file->db, params);
             if (spec.paged())
-                benchmark::DoNotOptimize(spec.page(*book.file->db, params, ReportPageRequest{}));
+                benchmark::DoNotOptimize(spec.page(*book.file->db, params, request));
         });
     }
     state.counters["listed"] = double(lines);

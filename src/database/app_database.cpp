@@ -648,6 +648,11 @@ void AppDatabase::createIndexes()
     // line itself (in a big book with random ids each line read is a page read of its own).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_entry_amounts ON journal_lines "
                                       "(journal_entry_id, coa_account_id, debit, credit)"));
+    // The rate an entry's foreign-currency lines posted at, from the index alone: the payroll reports
+    // read one for each foreign payslip of the range, and each read a line from the table, a page
+    // apiece in a big book. Lines in the base currency carry none, so their postings write nothing more.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_foreign_rate ON journal_lines "
+                                      "(journal_entry_id, currency_id, exchange_rate_at_entry) WHERE currency_id IS NOT NULL"));
     // The returns lists: a tenant's returns by date with what their figures sum, so the first page
     // and its count, amount and credit notes read the index alone; and an invoice's returns,
     // which a new purchase return reads to know what may still go back.
@@ -751,6 +756,10 @@ void AppDatabase::createIndexes()
     // every advance's. Kept for advance rows only, so other postings write nothing more.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_advance_rate ON currency_ledger_entries "
                                       "(reference_id, tenant_id, exchange_rate_at_entry) WHERE reference_type = 'employee_advance'"));
+    // What each salary payment posted, the latest first, from the index alone: the salary payments
+    // report reads it for every paid payslip of the range. Kept for payroll rows only.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_payroll ON currency_ledger_entries "
+                                      "(reference_id, tenant_id, direction, entry_date, base_amount) WHERE reference_type = 'payroll'"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
     // The shareholders hub's recent entries: a kind's rows newest first, fifteen at a time. Over

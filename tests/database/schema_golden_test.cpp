@@ -110,6 +110,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "entity_type, currency_id, entry_date, created_at) WHERE reference_type = 'other_income'",
         "index|idx_currency_ledger_entries_party|CREATE INDEX idx_currency_ledger_entries_party ON currency_ledger_entries "
         "(entity_id)",
+        "index|idx_currency_ledger_entries_payroll|CREATE INDEX idx_currency_ledger_entries_payroll ON "
+        "currency_ledger_entries (reference_id, tenant_id, direction, entry_date, base_amount) WHERE reference_type = 'payroll'",
         "index|idx_currency_ledger_entries_reference|CREATE INDEX idx_currency_ledger_entries_reference ON "
         "currency_ledger_entries (reference_id)",
         "index|idx_currency_ledger_entries_statement|CREATE INDEX idx_currency_ledger_entries_statement ON "
@@ -208,6 +210,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
+        "index|idx_journal_lines_foreign_rate|CREATE INDEX idx_journal_lines_foreign_rate ON journal_lines (journal_entry_id, "
+        "currency_id, exchange_rate_at_entry) WHERE currency_id IS NOT NULL",
         "index|idx_leave_requests_day_groups|CREATE INDEX idx_leave_requests_day_groups ON leave_requests (tenant_id, employee_id, "
         "leave_type_id, status, from_date, to_date, days) WHERE is_deleted = 0",
         "index|idx_leave_requests_employee|CREATE INDEX idx_leave_requests_employee ON leave_requests (employee_id, from_date)",

@@ -24,19 +24,20 @@ qint64 countOf(AppDatabase& db, const QString& sql, const ReportSqlFilter& filte
 }
 
 // The rate a payslip is valued at: its accrual's posted rate when its lines carry the payslip's
-// currency, else the currency's stored rate (not above 0 counts as 1), else 1. The "+" keeps the
-// planner on the entry's (and the payslip's) own index, not on one that holds every line or every
-// payroll payment of the book. A payslip in the base currency (none named) reads no line.
+// currency, else the currency's stored rate (not above 0 counts as 1), else 1. The lines are read
+// from the index of the entries' foreign lines alone, so no line is read from the table. A payslip
+// in the base currency (none named) reads no line.
 const QString kPayslipRate = QStringLiteral(
     "(CASE WHEN p.currency_id IS NULL THEN 1 ELSE COALESCE((SELECT jl.exchange_rate_at_entry FROM journal_lines jl WHERE jl.journal_entry_id = 'je_payroll_accrual_' || p.id"
-    " AND +jl.currency_id = p.currency_id AND +jl.exchange_rate_at_entry > 0 ORDER BY +jl.rowid LIMIT 1),"
+    " AND jl.currency_id = p.currency_id AND +jl.exchange_rate_at_entry > 0 ORDER BY jl.rowid LIMIT 1),"
     " (SELECT CASE WHEN c.exchange_rate > 0 THEN c.exchange_rate ELSE 1 END FROM currencies c"
     " WHERE c.id = p.currency_id AND c.tenant_id = p.tenant_id), 1) END)");
-// What the payment of a paid payslip posted in base currency, the latest payment when paid again.
+// What the payment of a paid payslip posted in base currency, the latest payment when paid again,
+// read from the index of the payroll rows alone in its order.
 const QString kPaidBase = QStringLiteral(
     "(CASE WHEN p.status = 'paid' THEN (SELECT cl.base_amount FROM currency_ledger_entries cl WHERE cl.reference_id = p.id"
-    " AND +cl.tenant_id = p.tenant_id AND +cl.reference_type = 'payroll' AND +cl.direction = 'credit'"
-    " ORDER BY +cl.entry_date DESC, +cl.rowid DESC LIMIT 1) END)");
+    " AND cl.tenant_id = p.tenant_id AND cl.reference_type = 'payroll' AND cl.direction = 'credit'"
+    " ORDER BY cl.entry_date DESC, cl.rowid DESC LIMIT 1) END)");
 
 ReportSqlFilter payslipConditions(const QString& tenantId, HrPayslipSet set, const HrPayslipFilter& f)
 {
@@ -257,11 +258,13 @@ double HrPayslipLine::paidNetBase() const
 HrPayslipTotals loadHrPayslipTotals(AppDatabase& db, const QString& tenantId, HrPayslipSet set, const HrPayslipFilter& f)
 {
     const ReportSqlFilter filter = payslipConditions(tenantId, set, f);
+    // The LIMIT keeps the payslips a subquery of their own, so each one's rate and payment are
+    // read once: merged into the sums, the rate's look-up ran again for every sum that names it.
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT count(*), total(basic * rate), total(ot * rate), total(earn * rate), total(ded * rate),"
                        " total((earn - ded) * rate), total(adv * rate), total(loan * rate), total(max(0, ded - adv - loan) * rate),"
                        " total(uld), total(COALESCE(paid_base, (earn - ded) * rate)), total(st = 'paid' AND paid IS NULL) FROM (")
-            + payslipLines(filter.where(), true, set == HrPayslipSet::Paid) + u')',
+            + payslipLines(filter.where(), true, set == HrPayslipSet::Paid) + QStringLiteral(" LIMIT -1)"),
         filter.variables());
     HrPayslipTotals totals;
     if (result.rows.empty())

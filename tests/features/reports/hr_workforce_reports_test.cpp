@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace hr_workforce_reports_test {
@@ -477,6 +478,114 @@ TEST_F(HrWorkforceReportsTest, APayslipKeepsItsAccrualRateWhenTheRateMoves)
     EXPECT_EQ(amina(), QStringLiteral("63000.00")) << "accrued at 70, read after the dollar moved";
     exec("DELETE FROM journal_lines WHERE id = 'jl1'");
     EXPECT_EQ(amina(), QStringLiteral("81000.00")) << "never posted: the stored rate";
+}
+
+// Each payslip's rate is read from its own accrual's lines, and a paid one's figure from its own
+// payment's ledger rows: the lines of another currency, without a rate or after the first, and
+// ledger rows of another kind, side or tenant must never be taken.
+TEST_F(HrWorkforceReportsTest, EachPayslipIsValuedByItsOwnAccrualLinesAndItsOwnPayment)
+{
+    struct Line {
+        const char* currency;
+        std::optional<double> rate;
+    };
+    struct Ledger {
+        const char* tenant;
+        const char* kind;
+        const char* direction;
+        int dayOfMonth;
+        double base;
+    };
+    struct Case {
+        const char* name;
+        const char* currency;
+        const char* status;
+        std::vector<Line> lines;
+        std::vector<Ledger> ledger;
+        double rate;
+        std::optional<double> paidBase;
+    };
+    const std::vector<Case> cases{
+        {"its currency's line after a base line", "usd", "unpaid", {{nullptr, {}}, {"usd", 72}}, {}, 72, {}},
+        {"lines of another currency: the stored rate", "usd", "unpaid", {{"eur", 300}}, {}, 78, {}},
+        {"lines without a rate passed over", "usd", "unpaid", {{"usd", 0}, {"usd", {}}, {"usd", 71}}, {}, 71, {}},
+        {"the first line's rate, not the lowest", "usd", "unpaid", {{"usd", 74}, {"usd", 73}}, {}, 74, {}},
+        {"the base currency named, its lines without one", "afn", "unpaid", {{nullptr, {}}}, {}, 1, {}},
+        {"never posted, a stored rate of 0", "eur", "unpaid", {}, {}, 1, {}},
+        {"none named reads no line", nullptr, "unpaid", {{"usd", 99}}, {}, 1, {}},
+        {"paid twice: the later payment, whichever was written first",
+         "usd",
+         "paid",
+         {{"usd", 70}},
+         {{"t1", "payroll", "credit", 9, 6500}, {"t1", "payroll", "credit", 5, 6000}},
+         70,
+         6500},
+        {"paid: not a debit, another kind or another tenant's",
+         nullptr,
+         "paid",
+         {},
+         {{"t1", "payroll", "credit", 5, 90},
+          {"t1", "payroll", "debit", 9, 1},
+          {"t1", "expense", "credit", 9, 2},
+          {"t2", "payroll", "credit", 9, 3}},
+         1,
+         90},
+        {"paid without a ledger row", "usd", "paid", {{"usd", 75}}, {}, 75, {}},
+        {"unpaid with a ledger row", "usd", "unpaid", {{"usd", 76}}, {{"t1", "payroll", "credit", 5, 4}}, 76, {}},
+    };
+    employee("e7", "Nadia", "female", "monthly", 100, "usd", "fixed", 0, "active", day(2020, 1, 1), 0, "d1");
+    double earnings = 0, paidNet = 0;
+    int month = 0;
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("z%1").arg(++month);
+        const double earned = 100 + month;
+        payslip(qPrintable(id), "e7", 2026, month, earned, 0, 0, 0, 0, c.currency, c.status,
+                std::string_view(c.status) == "paid" ? day(2026, month, 20) : 0,
+                std::string_view(c.status) == "paid" ? "cash" : nullptr);
+        const QString entry = QStringLiteral("je_payroll_accrual_") + id;
+        if (!c.lines.empty())
+            db().customSelect(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type) VALUES "
+                                             "(?, 't1', ?, 'payroll_accrual')"),
+                              {SqlValue(entry), SqlValue(id)});
+        int n = 0;
+        for (const Line& line : c.lines)
+            db().customSelect(
+                QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit, currency_id,"
+                               " exchange_rate_at_entry) VALUES (?, ?, 'c5100', 1, 0, ?, ?)"),
+                {SqlValue(id + QStringLiteral("-l%1").arg(++n)), SqlValue(entry),
+                 line.currency ? SqlValue(QString::fromUtf8(line.currency)) : SqlValue(),
+                 line.rate ? SqlValue(*line.rate) : SqlValue()});
+        for (const Ledger& row : c.ledger)
+            db().customSelect(
+                QStringLiteral("INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, currency_id, amount,"
+                               " direction, exchange_rate_at_entry, base_amount, reference_type, reference_id, entry_date)"
+                               " VALUES (?, ?, 'cash', 'cash', 'afn', 1, ?, 1, ?, ?, ?, ?)"),
+                {SqlValue(id + QStringLiteral("-c%1").arg(++n)), SqlValue(QString::fromUtf8(row.tenant)),
+                 SqlValue(QString::fromUtf8(row.direction)), SqlValue(row.base), SqlValue(QString::fromUtf8(row.kind)),
+                 SqlValue(id), SqlValue(day(2026, month + 1, row.dayOfMonth))});
+        earnings += earned * c.rate;
+        if (std::string_view(c.status) == "paid")
+            paidNet += c.paidBase.value_or(earned * c.rate);
+    }
+    payslips.scope.employeeId = QStringLiteral("e7");
+    std::map<QString, HrPayslipLine> read;
+    for (const HrPayslipLine& line :
+         loadHrPayslipPage(db(), QStringLiteral("t1"), HrPayslipSet::All, payslips, {0, 100, std::nullopt, true}))
+        read.emplace(line.id, line);
+    month = 0;
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("z%1").arg(++month);
+        ASSERT_TRUE(read.count(id)) << c.name;
+        EXPECT_DOUBLE_EQ(read.at(id).rate, c.rate) << c.name;
+        EXPECT_EQ(read.at(id).paidBase, c.paidBase) << c.name;
+    }
+    const HrPayslipTotals all = loadHrPayslipTotals(db(), QStringLiteral("t1"), HrPayslipSet::All, payslips);
+    EXPECT_EQ(all.rows, qint64(cases.size()));
+    EXPECT_NEAR(all.earnings, earnings, 1e-6);
+    EXPECT_NEAR(loadHrPayslipTotals(db(), QStringLiteral("t1"), HrPayslipSet::Paid, payslips).paidNet, paidNet, 1e-6);
+    // The summary's payroll of the range is the same sum.
+    scope.scope.employeeId = QStringLiteral("e7");
+    EXPECT_NEAR(figures().currentPayroll, earnings, 1e-6);
 }
 
 TEST_F(HrWorkforceReportsTest, EachPagedTabsPagesInEverySortEqualItsWholeList)
