@@ -108,6 +108,11 @@ struct TextStyle {
 // signed number keeps its sign before its digits.
 Node text(const QString& text, TextStyle style = {});
 
+// A text of plain characters (figures, dates, codes, most Latin words) on one line is drawn from
+// its characters' glyphs, each shaped once a document, as its laid-out line would be drawn. Off,
+// every text is laid out, as the paper is compared against.
+void setPlainTextsComposed(bool composed);
+
 // Empty room of a fixed size.
 Node space(double height, double width = 0);
 
