@@ -126,7 +126,56 @@ public:
     int height() const { return m_height; }
 
     // Draws a plain text (one line() accepted) with its pen-side start at the point, in 1/64.
-    void draw(QPainter& painter, const QString& text, int x, int y)
+    // A wrapped line: the characters [start, end) and their advance, without the spaces after.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        int advance = 0;
+    };
+
+    // The lines of a plain text (one line() accepted with breaksOnlyAtSpaces) wrapped at its
+    // spaces within the room, word by word while a word's ink fits (up to the edge itself); none
+    // where a word alone does not fit, so that the text engine decides how it overflows.
+    std::optional<std::vector<Span>> wrap(QStringView text, int room)
+    {
+        const qsizetype n = text.size();
+        std::vector<int> advance(size_t(n), 0);
+        std::vector<int> overhang(size_t(n), 0);
+        for (qsizetype i = 0; i < n; ++i) {
+            const Glyph* glyph = plain(text[i].unicode());
+            const Glyph* next = i + 1 < n ? plain(text[i + 1].unicode()) : nullptr;
+            advance[size_t(i)] = glyph->advance + (next ? pairs(glyph->slot, next->slot).value_or(0) : 0);
+            overhang[size_t(i)] = glyph->overhang;
+        }
+        std::vector<Span> spans;
+        qsizetype pos = 0;
+        while (pos < n) {
+            Span span{pos, -1, 0};
+            int x = 0;
+            while (pos < n) {
+                int ink = x;
+                qsizetype j = pos;
+                for (; j < n && text[j] != u' '; ++j)
+                    ink += advance[size_t(j)];
+                const int wordEnd = ink;
+                ink += overhang[size_t(j - 1)];
+                if (span.end < 0 && ink > room)
+                    return std::nullopt;
+                if (ink > room)
+                    break;
+                span.end = j;
+                span.advance = wordEnd;
+                x = wordEnd;
+                for (; j < n && text[j] == u' '; ++j)
+                    x += advance[size_t(j)];
+                pos = j;
+            }
+            spans.push_back(span);
+        }
+        return spans;
+    }
+
+    void draw(QPainter& painter, QStringView text, int x, int y)
     {
         QList<quint32> glyphs;
         QList<QPointF> positions;
@@ -433,6 +482,11 @@ public:
                 m_measuredHeight = m_plainFace->height() / 64.0;
                 return m_measuredHeight;
             }
+            if (const auto wrapped = plainWrap(context, width)) {
+                m_measuredWidth = width;
+                m_measuredHeight = double(wrapped->size()) * m_plainFace->height() / 64.0;
+                return m_measuredHeight;
+            }
             const auto layout = layOut(context, width, m_style.wrap);
             m_measuredWidth = width;
             m_measuredHeight = layout->boundingRect().height();
@@ -485,23 +539,50 @@ private:
         if (!line)
             return false;
         const int room = int(std::max(width, 0.0) * 64);
-        // A wrapping line breaks where its ink would pass the width; kept a hair inside it.
-        return m_style.wrap ? line->natural < room : line->width <= room;
+        // A wrapping line breaks where its ink would pass the width.
+        return m_style.wrap ? line->natural <= room : line->width <= room;
     }
 
     // Draws a text that fits on one plain line as its layout would, without laying it out.
+    // The lines of a wrapping plain text at the width; none where the text engine is to lay it.
+    std::optional<std::vector<PlainFace::Span>> plainWrap(const Context& context, double width) const
+    {
+        if (!m_style.wrap)
+            return std::nullopt;
+        const PlainFace::Line* line = plainLine(context);
+        if (!line || !line->breaksOnlyAtSpaces)
+            return std::nullopt;
+        return m_plainFace->wrap(m_text, int(std::max(width, 0.0) * 64));
+    }
+
+    // Draws a plain text as its layout would, without laying it out; false where it is to be laid.
     bool paintPlain(QPainter& painter, const Context& context, const QRectF& box) const
     {
-        if (!fitsOnOnePlainLine(context, box.width()))
+        if (!plainLine(context))
             return false;
-        const PlainFace::Line& line = *m_plain;
+        // Drawn smaller, as paint() does, by its layout.
+        const double needed = !m_style.wrap ? naturalWidth(context) : m_style.breakWords ? 0 : minimumWidth(context);
+        if (needed > box.width() + 0.01 && box.width() > 0)
+            return false;
+        std::vector<PlainFace::Span> spans;
+        if (fitsOnOnePlainLine(context, box.width())) {
+            spans.push_back({0, m_text.size(), m_plain->width});
+        } else if (auto wrapped = plainWrap(context, box.width())) {
+            spans = std::move(*wrapped);
+        } else {
+            return false;
+        }
         const int room = int(std::max(box.width(), 0.0) * 64);
         const Qt::Alignment align = alignment(context);
-        const int offset = align & Qt::AlignRight ? room - line.width : align & Qt::AlignHCenter ? (room - line.width) / 2 : 0;
         // Pens are set, not saved and restored: every drawing sets its own, and a table's texts
         // share a few colours.
         painter.setPen(m_style.color.value_or(context.theme.textColor));
-        m_plainFace->draw(painter, m_text, int(box.left() * 64) + offset, int(box.top() * 64) + m_plainFace->ascent());
+        int y = int(box.top() * 64) + m_plainFace->ascent();
+        for (const PlainFace::Span& span : spans) {
+            const int offset = align & Qt::AlignRight ? room - span.advance : align & Qt::AlignHCenter ? (room - span.advance) / 2 : 0;
+            m_plainFace->draw(painter, QStringView(m_text).sliced(span.start, span.end - span.start), int(box.left() * 64) + offset, y);
+            y += m_plainFace->height();
+        }
         return true;
     }
 

@@ -324,9 +324,15 @@ TEST(PdfLayout, TextsDrawnFromTheirGlyphsLookAndReadAsTheirLaidOutLines)
         for (int i = 0; i < texts.size(); ++i)
             measured.push_back(pdf::row({pdf::text(texts[i], {.size = i % 2 == 0 ? 14.0 : 9.0, .bold = i % 3 != 1}),
                                          pdf::text(QStringLiteral("|"))}));
+        // Words ending in a glyph whose ink passes its advance, in boxes a quarter point apart:
+        // some end between the advance and the ink, where the line must break.
+        std::vector<pdf::Node> sweep;
+        for (int i = 0; i < 160; ++i)
+            sweep.push_back(pdf::box(pdf::text(QStringLiteral("DEBIT CREDIT RUNNING"), {.size = 9, .bold = i % 2 == 0}),
+                                     {.width = 40 + i * 0.25}));
         pdf::Document document(testTheme(), direction);
         document.addFlow({595.28, 841.89, 31.3, 36.7, 29.1, 36},
-                         {pdf::column(std::move(measured)), pdf::table(rows, {.widths = {{0, pdf::ColumnWidth::flex(1.3)},
+                         {pdf::column(std::move(measured)), pdf::wrap(std::move(sweep), {3, 2}), pdf::table(rows, {.widths = {{0, pdf::ColumnWidth::flex(1.3)},
                                                        {1, pdf::ColumnWidth::tight()},
                                                        {2, pdf::ColumnWidth::fixed(61.7)},
                                                        {3, pdf::ColumnWidth::flex(1)}},
@@ -342,17 +348,20 @@ TEST(PdfLayout, TextsDrawnFromTheirGlyphsLookAndReadAsTheirLaidOutLines)
         ASSERT_TRUE(laidOut.ready());
         ASSERT_TRUE(composed.ready());
         ASSERT_EQ(composed.pageCount(), laidOut.pageCount());
-        EXPECT_EQ(composed.text(0).toStdString(), laidOut.text(0).toStdString()) << "selectable texts, in their order";
-        for (const QString& text : texts)
-            EXPECT_EQ(composed.find(0, text), laidOut.find(0, text)) << text.toStdString();
-        const QImage expected = laidOut.render(0, 4);
-        const QImage actual = composed.render(0, 4);
-        ASSERT_EQ(actual.size(), expected.size());
-        int differing = 0;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x)
-                differing += expected.pixel(x, y) != actual.pixel(x, y);
+        for (int page = 0; page < laidOut.pageCount(); ++page) {
+            SCOPED_TRACE(page + 1);
+            EXPECT_EQ(composed.text(page).toStdString(), laidOut.text(page).toStdString()) << "selectable texts, in their order";
+            for (const QString& text : texts)
+                EXPECT_EQ(composed.find(page, text), laidOut.find(page, text)) << text.toStdString();
+            const QImage expected = laidOut.render(page, 4);
+            const QImage actual = composed.render(page, 4);
+            ASSERT_EQ(actual.size(), expected.size());
+            int differing = 0;
+            for (int y = 0; y < expected.height(); ++y) {
+                for (int x = 0; x < expected.width(); ++x)
+                    differing += expected.pixel(x, y) != actual.pixel(x, y);
+            }
+            EXPECT_EQ(differing, 0) << "pixels that differ at 4 pixels a point";
         }
-        EXPECT_EQ(differing, 0) << "pixels that differ at 4 pixels a point";
     }
 }
