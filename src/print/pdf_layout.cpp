@@ -519,7 +519,7 @@ private:
     // The text's one line from its characters' glyphs, when they are all plain in its face.
     const PlainFace::Line* plainLine(const Context& context) const
     {
-        const int dpi = context.device ? context.device->logicalDpiY() : 0;
+        const int dpi = context.dpi;
         font(context, dpi);
         if (!m_plainFace)
             return nullptr;
@@ -683,7 +683,7 @@ private:
     std::shared_ptr<QTextLayout> layOut(const Context& context, double width, bool wrapLines) const
     {
         width = std::max(width, 0.0);
-        const int dpi = context.device ? context.device->logicalDpiY() : 0;
+        const int dpi = context.dpi;
         if (std::shared_ptr<QTextLayout> laid = m_laidDpi == dpi ? m_laid.lock() : nullptr) {
             if (m_laidWrap == wrapLines && m_laidWidth == width)
                 return laid;
@@ -1767,7 +1767,7 @@ double Document::measure(const Node& node, double width) const
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
     const ShapingScope shaping;
-    const Context context{m_theme, m_direction, &writer};
+    const Context context{m_theme, m_direction, &writer, writer.logicalDpiY()};
     return node ? node->height(context, width) : 0;
 }
 
@@ -1802,7 +1802,7 @@ void Document::print(QPagedPaintDevice& printer) const
 void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
 {
     const ShapingScope shaping;
-    const Context context{m_theme, m_direction, &metrics};
+    const Context context{m_theme, m_direction, &metrics, metrics.logicalDpiY()};
     // Each page is written as soon as it is full, while its texts are still shaped from being
     // measured for it.
     QPainter painter;

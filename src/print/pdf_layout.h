@@ -66,6 +66,8 @@ struct Context {
     const Theme& theme;
     Qt::LayoutDirection direction;
     QPaintDevice* device;
+    // The device's vertical dots per inch, asked once: each text asks it at every measure.
+    int dpi = 0;
     bool rightToLeft() const { return direction == Qt::RightToLeft; }
 };
 
