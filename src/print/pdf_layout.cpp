@@ -4,16 +4,19 @@
 #include "print/bounded_image.h"
 
 #include <QBuffer>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace pdf {
@@ -26,6 +29,8 @@ void Element::flowPieces(const Node& self, const Context&, std::vector<FlowPiece
 namespace {
 
 constexpr double kUnlimited = 1e7;
+
+std::atomic<bool> plainTextsComposed{true};
 
 // The x of a child of the given width placed inside box along the direction.
 double placeAlong(const Context& context, const QRectF& box, double width, Cross cross)
@@ -50,6 +55,289 @@ void fillLine(QPainter& painter, const Line& line, const QRectF& rect)
 
 // ---- text
 
+// The glyphs of plain characters in one face, each shaped alone once: most cells of a long
+// table are dates, numbers, codes and amounts, and shaping each of them through a text layout
+// was most of its print's time. A character is plain when it shapes to one glyph of the face
+// itself (no fallback) in a left-to-right run; two plain characters follow each other as
+// composed only when shaping the pair gives their own glyphs, moved at most by a kerning of the
+// first (no ligature, no other placement), which is asked once per pair.
+class PlainFace {
+public:
+    // The font is one made for its device already: the device itself may be gone by the time a
+    // character is first met.
+    explicit PlainFace(QFont font)
+        : m_font(std::move(font))
+    {
+    }
+
+    // A line of plain characters laid as the text engine would lay it, in 1/64 point.
+    struct Line {
+        int width = 0;       // the advance of the whole line, where a following text would start
+        int natural = 0;     // its width with the ink of its last glyph, as the text engine measures it
+        int longestWord = 0; // the widest run between spaces, measured so
+        // Letters, digits and the stops within a figure only: the line breaks at its spaces alone.
+        bool breaksOnlyAtSpaces = true;
+    };
+
+    // The line of a text every character and neighbour of which is plain; none otherwise.
+    std::optional<Line> line(const QString& text)
+    {
+        if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+            return std::nullopt;
+        Line line;
+        int word = 0;
+        int before = -1;
+        bool afterSpace = false;
+        int lastOverhang = 0;
+        for (const QChar c : text) {
+            const Glyph* glyph = plain(c.unicode());
+            if (!glyph)
+                return std::nullopt;
+            // A pair's kerning widens or narrows the glyph before it.
+            int kern = 0;
+            if (before >= 0) {
+                const std::optional<int> pair = pairs(before, glyph->slot);
+                if (!pair)
+                    return std::nullopt;
+                kern = *pair;
+            }
+            line.width += kern + glyph->advance;
+            if (!afterSpace)
+                word += kern;
+            afterSpace = c == u' ';
+            if (afterSpace) {
+                // A line that ends in a space is measured without its last glyph's ink.
+                line.longestWord = std::max(line.longestWord, word);
+                word = 0;
+            } else {
+                word += glyph->advance;
+                lastOverhang = glyph->overhang;
+            }
+            line.breaksOnlyAtSpaces = line.breaksOnlyAtSpaces
+                && (c.isLetterOrNumber() || c == u' ' || c == u'.' || c == u',' || c == u':' || c == u'#');
+            before = glyph->slot;
+        }
+        line.longestWord = std::max(line.longestWord, word + lastOverhang);
+        line.natural = line.width + lastOverhang;
+        return line;
+    }
+
+    int ascent() const { return m_ascent; }
+    int height() const { return m_height; }
+
+    // Draws a plain text (one line() accepted) with its pen-side start at the point, in 1/64.
+    // A wrapped line: the characters [start, end) and their advance, without the spaces after.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        int advance = 0;
+    };
+
+    // The lines of a plain text (one line() accepted with breaksOnlyAtSpaces) wrapped at its
+    // spaces within the room, word by word while a word's ink fits (up to the edge itself); none
+    // where a word alone does not fit, so that the text engine decides how it overflows.
+    std::optional<std::vector<Span>> wrap(QStringView text, int room)
+    {
+        const qsizetype n = text.size();
+        std::vector<int> advance(size_t(n), 0);
+        std::vector<int> overhang(size_t(n), 0);
+        for (qsizetype i = 0; i < n; ++i) {
+            const Glyph* glyph = plain(text[i].unicode());
+            const Glyph* next = i + 1 < n ? plain(text[i + 1].unicode()) : nullptr;
+            advance[size_t(i)] = glyph->advance + (next ? pairs(glyph->slot, next->slot).value_or(0) : 0);
+            overhang[size_t(i)] = glyph->overhang;
+        }
+        std::vector<Span> spans;
+        qsizetype pos = 0;
+        while (pos < n) {
+            Span span{pos, -1, 0};
+            int x = 0;
+            while (pos < n) {
+                int ink = x;
+                qsizetype j = pos;
+                for (; j < n && text[j] != u' '; ++j)
+                    ink += advance[size_t(j)];
+                const int wordEnd = ink;
+                ink += overhang[size_t(j - 1)];
+                if (span.end < 0 && ink > room)
+                    return std::nullopt;
+                if (ink > room)
+                    break;
+                span.end = j;
+                span.advance = wordEnd;
+                x = wordEnd;
+                for (; j < n && text[j] == u' '; ++j)
+                    x += advance[size_t(j)];
+                pos = j;
+            }
+            spans.push_back(span);
+        }
+        return spans;
+    }
+
+    void draw(QPainter& painter, QStringView text, int x, int y)
+    {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(text.size());
+        positions.reserve(text.size());
+        int before = -1;
+        for (const QChar c : text) {
+            const Glyph* glyph = plain(c.unicode());
+            if (before >= 0)
+                x += m_glyphs[size_t(before)].advance + pairs(before, glyph->slot).value_or(0);
+            glyphs.append(glyph->index);
+            positions.append(QPointF(x / 64.0, y / 64.0));
+            before = glyph->slot;
+        }
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+
+private:
+    struct Glyph {
+        quint32 index = 0;
+        int advance = 0; // 1/64 point
+        int overhang = 0; // how far its ink passes its advance when it ends a line
+        int slot = -1;   // its place among the plain characters met
+    };
+    enum class Known : quint8 { Unasked, Plain, Not };
+
+    // Characters that keep their order and shape in a left-to-right run: no right-to-left letter,
+    // Arabic number, mark, control or mirrored bracket.
+    static bool mayBePlain(char16_t u)
+    {
+        if (u >= kTable || u < 0x20)
+            return false;
+        const QChar c(u);
+        if (c.hasMirrored())
+            return false;
+        switch (c.direction()) {
+        case QChar::DirWS:
+            return u == u' ';
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirON:
+            return c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Other_Format;
+        default:
+            return false;
+        }
+    }
+
+    // The glyphs and places the text engine gives the text as one unwrapped left-to-right line.
+    struct Shaped {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        QRawFont raw;
+        int width = 0;
+        int natural = 0;
+        int ascent = 0;
+        int height = 0;
+        bool oneRun = false;
+    };
+    Shaped shape(const QString& text) const
+    {
+        QTextLayout layout(text, m_font);
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(kUnlimited);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        Shaped shaped;
+        if (!line.isValid())
+            return shaped;
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        shaped.oneRun = runs.size() == 1;
+        if (shaped.oneRun) {
+            shaped.glyphs = runs.front().glyphIndexes();
+            shaped.positions = runs.front().positions();
+            shaped.raw = runs.front().rawFont();
+        }
+        shaped.width = qRound(line.horizontalAdvance() * 64);
+        shaped.natural = qRound(line.naturalTextWidth() * 64);
+        shaped.ascent = qRound(line.ascent() * 64);
+        shaped.height = qRound(line.height() * 64);
+        return shaped;
+    }
+
+    const Glyph* plain(char16_t u)
+    {
+        if (u >= kTable)
+            return nullptr;
+        if (m_known[u] == Known::Unasked) {
+            m_known[u] = Known::Not;
+            if (mayBePlain(u) && m_glyphs.size() < kSlots) {
+                const Shaped alone = shape(QString(QChar(u)));
+                const bool sameFace = m_glyphs.empty()
+                    || (alone.raw == m_raw && alone.ascent == m_ascent && alone.height == m_height);
+                if (alone.oneRun && alone.glyphs.size() == 1 && alone.glyphs.front() != 0 && sameFace) {
+                    if (m_glyphs.empty()) {
+                        m_raw = alone.raw;
+                        m_ascent = alone.ascent;
+                        m_height = alone.height;
+                    }
+                    m_glyphs.push_back({alone.glyphs.front(), alone.width, u == u' ' ? 0 : std::max(0, alone.natural - alone.width),
+                                        int(m_glyphs.size())});
+                    m_slotOf[u] = m_glyphs.back().slot;
+                    m_chars.push_back(u);
+                    m_known[u] = Known::Plain;
+                }
+            }
+        }
+        return m_known[u] == Known::Plain ? &m_glyphs[size_t(m_slotOf[u])] : nullptr;
+    }
+
+    // The kerning of a pair of plain characters, when shaping them together moves nothing else.
+    std::optional<int> pairs(int first, int second)
+    {
+        Pair& pair = m_pairs[size_t(first * kSlots + second)];
+        if (pair.known == Known::Unasked) {
+            const Glyph& a = m_glyphs[size_t(first)];
+            const Glyph& b = m_glyphs[size_t(second)];
+            const QChar chars[2] = {QChar(m_chars[size_t(first)]), QChar(m_chars[size_t(second)])};
+            const Shaped both = shape(QString(chars, 2));
+            pair.known = Known::Not;
+            if (both.oneRun && both.raw == m_raw && both.glyphs == QList<quint32>{a.index, b.index} && both.positions.size() == 2
+                && both.positions[0].x() == 0 && both.positions[1].y() == both.positions[0].y()) {
+                const int kern = qRound(both.positions[1].x() * 64) - a.advance;
+                if (both.width == a.advance + kern + b.advance) {
+                    pair.known = Known::Plain;
+                    pair.kern = qint16(kern);
+                }
+            }
+        }
+        return pair.known == Known::Plain ? std::optional<int>(pair.kern) : std::nullopt;
+    }
+
+    static constexpr char16_t kTable = 0x2100;
+    static constexpr int kSlots = 160;
+    QFont m_font;
+    QRawFont m_raw;
+    int m_ascent = 0;
+    int m_height = 0;
+    std::vector<Glyph> m_glyphs;
+    std::vector<char16_t> m_chars;
+    std::vector<Known> m_known = std::vector<Known>(kTable, Known::Unasked);
+    std::vector<qint16> m_slotOf = std::vector<qint16>(kTable, -1);
+    struct Pair {
+        Known known = Known::Unasked;
+        qint16 kern = 0;
+    };
+    std::vector<Pair> m_pairs = std::vector<Pair>(size_t(kSlots * kSlots));
+};
+
 // While a document is measured or written, the texts laid last keep their lines, so a text
 // measured and then painted at the same width (or a figure measured, then painted in a wider
 // cell) is shaped once. Pages are written as they fill, so a long table's texts are kept a page
@@ -69,21 +357,27 @@ public:
     }
     // A face made once for a device: a font made again for each text looked up its families
     // and fallbacks each time; one kept keeps the engines it found.
-    QFont font(const QStringList& families, double size, bool bold, const QPaintDevice* device)
+    QFont font(const QStringList& families, double size, bool bold, QPaintDevice* device, PlainFace** plain = nullptr)
     {
         QFont font;
         font.setFamilies(families);
         font.setPointSizeF(size);
         font.setWeight(bold ? QFont::Bold : QFont::Normal);
         font.setHintingPreference(QFont::PreferNoHinting);
+        if (plain)
+            *plain = nullptr;
         if (m_depth == 0)
             return font;
         const QString key = families.join(QChar(0x1F)) + QChar(0x1E) + QString::number(size, 'g', 17) + (bold ? u'b' : u'r')
             + QString::number(device ? device->logicalDpiY() : 0);
         auto found = m_fonts.find(key);
-        if (found == m_fonts.end())
-            found = m_fonts.insert(key, device ? QFont(font, device) : font);
-        return *found;
+        if (found == m_fonts.end()) {
+            QFont made = device ? QFont(font, device) : font;
+            found = m_fonts.insert(key, {made, std::make_shared<PlainFace>(made)});
+        }
+        if (plain && plainTextsComposed.load(std::memory_order_relaxed))
+            *plain = found->plain.get();
+        return found->font;
     }
     void enter()
     {
@@ -106,7 +400,11 @@ private:
     static constexpr size_t kSize = 2048;
     std::vector<std::shared_ptr<QTextLayout>> m_kept;
     size_t m_next = 0;
-    QHash<QString, QFont> m_fonts;
+    struct Face {
+        QFont font;
+        std::shared_ptr<PlainFace> plain;
+    };
+    QHash<QString, Face> m_fonts;
     int m_depth = 0;
     quint64 m_generation = 0;
 };
@@ -136,6 +434,11 @@ public:
     double naturalWidth(const Context& context) const override
     {
         if (!sameContext(context) || m_natural < 0) {
+            if (const PlainFace::Line* line = plainLine(context)) {
+                m_natural = std::ceil(line->natural / 64.0 * 100 + 1) / 100;
+                m_naturalHeight = m_plainFace->height() / 64.0;
+                return m_natural;
+            }
             const auto layout = layOut(context, kUnlimited, false);
             double widest = 0;
             for (int i = 0; i < layout->lineCount(); ++i)
@@ -152,6 +455,10 @@ public:
         if (!m_style.wrap || m_style.breakWords)
             return m_style.wrap ? 0 : naturalWidth(context);
         if (!sameContext(context) || m_minimum < 0) {
+            if (const PlainFace::Line* line = plainLine(context); line && line->breaksOnlyAtSpaces) {
+                m_minimum = std::ceil(line->longestWord / 64.0 * 100 + 1) / 100;
+                return m_minimum;
+            }
             // At no width every line holds one word: the widest line is the longest word.
             const auto layout = layOut(context, 0, true);
             double widest = 0;
@@ -170,6 +477,16 @@ public:
             return m_naturalHeight;
         }
         if (!sameContext(context) || width != m_measuredWidth) {
+            if (fitsOnOnePlainLine(context, width)) {
+                m_measuredWidth = width;
+                m_measuredHeight = m_plainFace->height() / 64.0;
+                return m_measuredHeight;
+            }
+            if (const auto wrapped = plainWrap(context, width)) {
+                m_measuredWidth = width;
+                m_measuredHeight = double(wrapped->size()) * m_plainFace->height() / 64.0;
+                return m_measuredHeight;
+            }
             const auto layout = layOut(context, width, m_style.wrap);
             m_measuredWidth = width;
             m_measuredHeight = layout->boundingRect().height();
@@ -179,6 +496,8 @@ public:
 
     void paint(QPainter& painter, const Context& context, const QRectF& box) const override
     {
+        if (paintPlain(painter, context, box))
+            return;
         painter.save();
         painter.setPen(m_style.color.value_or(context.theme.textColor));
         // A figure wider than its room, or a word when words may not break, is made smaller
@@ -197,6 +516,76 @@ public:
     }
 
 private:
+    // The text's one line from its characters' glyphs, when they are all plain in its face.
+    const PlainFace::Line* plainLine(const Context& context) const
+    {
+        const int dpi = context.dpi;
+        font(context, dpi);
+        if (!m_plainFace)
+            return nullptr;
+        if (m_plainIn != m_fontIn) {
+            m_plain = m_plainFace->line(m_text);
+            m_plainIn = m_fontIn;
+        }
+        return m_plain ? &*m_plain : nullptr;
+    }
+
+    // Whether the text engine would lay the text as one line at the width, as plainLine has it.
+    // A wrapping line also breaks where the last glyph's ink passes the width, so a wrapping
+    // text keeps a margin beyond any plain glyph's overhang.
+    bool fitsOnOnePlainLine(const Context& context, double width) const
+    {
+        const PlainFace::Line* line = plainLine(context);
+        if (!line)
+            return false;
+        const int room = int(std::max(width, 0.0) * 64);
+        // A wrapping line breaks where its ink would pass the width.
+        return m_style.wrap ? line->natural <= room : line->width <= room;
+    }
+
+    // Draws a text that fits on one plain line as its layout would, without laying it out.
+    // The lines of a wrapping plain text at the width; none where the text engine is to lay it.
+    std::optional<std::vector<PlainFace::Span>> plainWrap(const Context& context, double width) const
+    {
+        if (!m_style.wrap)
+            return std::nullopt;
+        const PlainFace::Line* line = plainLine(context);
+        if (!line || !line->breaksOnlyAtSpaces)
+            return std::nullopt;
+        return m_plainFace->wrap(m_text, int(std::max(width, 0.0) * 64));
+    }
+
+    // Draws a plain text as its layout would, without laying it out; false where it is to be laid.
+    bool paintPlain(QPainter& painter, const Context& context, const QRectF& box) const
+    {
+        if (!plainLine(context))
+            return false;
+        // Drawn smaller, as paint() does, by its layout.
+        const double needed = !m_style.wrap ? naturalWidth(context) : m_style.breakWords ? 0 : minimumWidth(context);
+        if (needed > box.width() + 0.01 && box.width() > 0)
+            return false;
+        std::vector<PlainFace::Span> spans;
+        if (fitsOnOnePlainLine(context, box.width())) {
+            spans.push_back({0, m_text.size(), m_plain->width});
+        } else if (auto wrapped = plainWrap(context, box.width())) {
+            spans = std::move(*wrapped);
+        } else {
+            return false;
+        }
+        const int room = int(std::max(box.width(), 0.0) * 64);
+        const Qt::Alignment align = alignment(context);
+        // Pens are set, not saved and restored: every drawing sets its own, and a table's texts
+        // share a few colours.
+        painter.setPen(m_style.color.value_or(context.theme.textColor));
+        int y = int(box.top() * 64) + m_plainFace->ascent();
+        for (const PlainFace::Span& span : spans) {
+            const int offset = align & Qt::AlignRight ? room - span.advance : align & Qt::AlignHCenter ? (room - span.advance) / 2 : 0;
+            m_plainFace->draw(painter, QStringView(m_text).sliced(span.start, span.end - span.start), int(box.left() * 64) + offset, y);
+            y += m_plainFace->height();
+        }
+        return true;
+    }
+
     // Measurements are kept for the faces and direction they were taken with. Compared field by
     // field: a long table asks this of every cell several times, and a key text made at each
     // ask was a fifteenth of its print's time.
@@ -209,6 +598,7 @@ private:
         m_measuredIn = MeasuredIn{theme.baseFamily, theme.boldFamily, theme.fallbackFamilies, context.direction};
         m_laid.reset();
         m_fontDpi = -1;
+        m_plainIn = 0;
         m_natural = -1;
         m_minimum = -1;
         m_measuredWidth = -1;
@@ -223,7 +613,7 @@ private:
             return m_font;
         QStringList families{m_style.bold ? context.theme.boldFamily : context.theme.baseFamily};
         families += context.theme.fallbackFamilies;
-        m_font = shapedRing().font(families, m_style.size, m_style.bold, context.device);
+        m_font = shapedRing().font(families, m_style.size, m_style.bold, context.device, &m_plainFace);
         m_fontDpi = dpi;
         m_fontIn = shapedRing().generation();
         return m_font;
@@ -293,7 +683,7 @@ private:
     std::shared_ptr<QTextLayout> layOut(const Context& context, double width, bool wrapLines) const
     {
         width = std::max(width, 0.0);
-        const int dpi = context.device ? context.device->logicalDpiY() : 0;
+        const int dpi = context.dpi;
         if (std::shared_ptr<QTextLayout> laid = m_laidDpi == dpi ? m_laid.lock() : nullptr) {
             if (m_laidWrap == wrapLines && m_laidWidth == width)
                 return laid;
@@ -349,6 +739,10 @@ private:
     mutable QFont m_font;
     mutable int m_fontDpi = -1;
     mutable quint64 m_fontIn = 0;
+    // The plain face of the font, and the text's plain line in it, for the document m_fontIn.
+    mutable PlainFace* m_plainFace = nullptr;
+    mutable std::optional<PlainFace::Line> m_plain;
+    mutable quint64 m_plainIn = 0;
     // The lines laid last, while the ring keeps them.
     mutable std::weak_ptr<QTextLayout> m_laid;
     mutable int m_laidDpi = -1;
@@ -1277,6 +1671,11 @@ thread_local PageProgress* currentProgress = nullptr;
 
 } // namespace
 
+void setPlainTextsComposed(bool composed)
+{
+    plainTextsComposed.store(composed, std::memory_order_relaxed);
+}
+
 Node text(const QString& content, TextStyle style)
 {
     return std::make_shared<Text>(content, std::move(style));
@@ -1368,7 +1767,7 @@ double Document::measure(const Node& node, double width) const
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
     const ShapingScope shaping;
-    const Context context{m_theme, m_direction, &writer};
+    const Context context{m_theme, m_direction, &writer, writer.logicalDpiY()};
     return node ? node->height(context, width) : 0;
 }
 
@@ -1403,7 +1802,7 @@ void Document::print(QPagedPaintDevice& printer) const
 void Document::render(QPagedPaintDevice& target, QPaintDevice& metrics) const
 {
     const ShapingScope shaping;
-    const Context context{m_theme, m_direction, &metrics};
+    const Context context{m_theme, m_direction, &metrics, metrics.logicalDpiY()};
     // Each page is written as soon as it is full, while its texts are still shaped from being
     // measured for it.
     QPainter painter;

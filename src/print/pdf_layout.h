@@ -66,6 +66,8 @@ struct Context {
     const Theme& theme;
     Qt::LayoutDirection direction;
     QPaintDevice* device;
+    // The device's vertical dots per inch, asked once: each text asks it at every measure.
+    int dpi = 0;
     bool rightToLeft() const { return direction == Qt::RightToLeft; }
 };
 
@@ -107,6 +109,11 @@ struct TextStyle {
 // wrap and is wider than its room is drawn smaller to fit, never cut. In a right-to-left text a
 // signed number keeps its sign before its digits.
 Node text(const QString& text, TextStyle style = {});
+
+// A text of plain characters (figures, dates, codes, most Latin words) on one line is drawn from
+// its characters' glyphs, each shaped once a document, as its laid-out line would be drawn. Off,
+// every text is laid out, as the paper is compared against.
+void setPlainTextsComposed(bool composed);
 
 // Empty room of a fixed size.
 Node space(double height, double width = 0);

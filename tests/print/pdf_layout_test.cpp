@@ -285,3 +285,83 @@ TEST(PdfLayout, ARightToLeftCurrencySignStaysBeforeItsFigureInALeftToRightPrint)
 }
 
 } // namespace
+
+// Figures, dates, codes and words drawn from their characters' glyphs land where their laid-out
+// lines land: in each alignment, in both directions, at sizes that leave fractions of a point,
+// where a kerned or joined pair or a fallback glyph needs the layout, and where a text wraps.
+// Both papers render to the same pixels and read back the same texts.
+TEST(PdfLayout, TextsDrawnFromTheirGlyphsLookAndReadAsTheirLaidOutLines)
+{
+    const QStringList texts{QStringLiteral("01/12/2026"),
+                            QStringLiteral("AFN 1,234.50"),
+                            QStringLiteral("AFN -47,901.47"),
+                            QStringLiteral("1A2B3C0F"),
+                            QStringLiteral("Sale Invoice #9001"),
+                            QStringLiteral("Goods sold on credit, invoice 9001"),
+                            QStringLiteral("\u2014"),
+                            QStringLiteral("AVATAR To Wave, Yes"),
+                            QStringLiteral("office affluent fjord"),
+                            QStringLiteral("\u06F1\u06F4\u06F0\u06F4/\u06F0\u06F9/\u06F0\u06F1"),
+                            QStringLiteral("\u06F1\u066C\u06F2\u06F3\u06F4 AFN"),
+                            QStringLiteral("\u00C9t\u00E9 \u00E0 Z\u00FCrich"),
+                            QStringLiteral("x"),
+                            QStringLiteral("DEBIT"),
+                            QStringLiteral("GENERAL LEDGER"),
+                            QStringLiteral("RUNNING BALANCE")};
+    const auto paper = [&](bool composed, Qt::LayoutDirection direction) {
+        pdf::setPlainTextsComposed(composed);
+        QList<pdf::TableRow> rows;
+        for (int i = 0; i < texts.size(); ++i) {
+            const double size = i % 4 == 0 ? 9 : i % 4 == 1 ? 7.3 : i % 4 == 2 ? 10.7 : 14;
+            rows.push_back({{pdf::text(texts[i], {.size = size, .bold = i % 2 == 1, .align = pdf::Align::Start}),
+                             pdf::text(texts[i], {.size = size, .align = pdf::Align::End, .wrap = false}),
+                             pdf::text(texts[i], {.size = size, .align = pdf::Align::Center, .breakWords = false}),
+                             pdf::text(texts[i], {.size = size, .align = pdf::Align::Right, .wrap = false})}});
+        }
+        // Each text as wide as it measures, a mark after it: a text measured narrower than its
+        // layout wraps or moves the mark.
+        std::vector<pdf::Node> measured;
+        for (int i = 0; i < texts.size(); ++i)
+            measured.push_back(pdf::row({pdf::text(texts[i], {.size = i % 2 == 0 ? 14.0 : 9.0, .bold = i % 3 != 1}),
+                                         pdf::text(QStringLiteral("|"))}));
+        // Words ending in a glyph whose ink passes its advance, in boxes a quarter point apart:
+        // some end between the advance and the ink, where the line must break.
+        std::vector<pdf::Node> sweep;
+        for (int i = 0; i < 160; ++i)
+            sweep.push_back(pdf::box(pdf::text(QStringLiteral("DEBIT CREDIT RUNNING"), {.size = 9, .bold = i % 2 == 0}),
+                                     {.width = 40 + i * 0.25}));
+        pdf::Document document(testTheme(), direction);
+        document.addFlow({595.28, 841.89, 31.3, 36.7, 29.1, 36},
+                         {pdf::column(std::move(measured)), pdf::wrap(std::move(sweep), {3, 2}), pdf::table(rows, {.widths = {{0, pdf::ColumnWidth::flex(1.3)},
+                                                       {1, pdf::ColumnWidth::tight()},
+                                                       {2, pdf::ColumnWidth::fixed(61.7)},
+                                                       {3, pdf::ColumnWidth::flex(1)}},
+                                            .cellPadding = pdf::Sides::symmetric(3.1, 2.3)})});
+        const QByteArray bytes = document.save();
+        pdf::setPlainTextsComposed(true);
+        return bytes;
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        const PdfReadBack laidOut(paper(false, direction));
+        const PdfReadBack composed(paper(true, direction));
+        ASSERT_TRUE(laidOut.ready());
+        ASSERT_TRUE(composed.ready());
+        ASSERT_EQ(composed.pageCount(), laidOut.pageCount());
+        for (int page = 0; page < laidOut.pageCount(); ++page) {
+            SCOPED_TRACE(page + 1);
+            EXPECT_EQ(composed.text(page).toStdString(), laidOut.text(page).toStdString()) << "selectable texts, in their order";
+            for (const QString& text : texts)
+                EXPECT_EQ(composed.find(page, text), laidOut.find(page, text)) << text.toStdString();
+            const QImage expected = laidOut.render(page, 4);
+            const QImage actual = composed.render(page, 4);
+            ASSERT_EQ(actual.size(), expected.size());
+            int differing = 0;
+            for (int y = 0; y < expected.height(); ++y) {
+                for (int x = 0; x < expected.width(); ++x)
+                    differing += expected.pixel(x, y) != actual.pixel(x, y);
+            }
+            EXPECT_EQ(differing, 0) << "pixels that differ at 4 pixels a point";
+        }
+    }
+}
