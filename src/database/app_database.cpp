@@ -492,30 +492,23 @@ QString AppDatabase::salesReturnSequenceSql()
 
 void AppDatabase::createIndexes()
 {
-    // An index of an earlier, narrower form (one that lacks column) goes, to be made again below.
-    // Only fixed names are put in.
-    const auto dropIndexWithout = [this](const QString& index, const QString& column) {
-        const SqlResult columns = customSelect(QStringLiteral("SELECT count(*), total(name = ?) FROM pragma_index_info(?)"), {column, index});
-        if (columns.rows.front()[0].toInt() > 0 && columns.rows.front()[1].toReal() == 0.0)
-            executor().execute(QStringLiteral("DROP INDEX ") + index);
-    };
     createDocumentNumberIndexes(executor());
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_time ON audit_logs (occurred_at)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     // The production runs each user has an entry on, for the production reports' user chip; only
-    // the runs' own entries are kept, so no other audited write pays for it. The entry's table
-    // rides along: a run asked of the index then reads no row of the trail. A file with the
-    // narrower index has it rebuilt once.
-    dropIndexWithout(QStringLiteral("idx_audit_logs_production_user"), QStringLiteral("entity_table"));
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_production_user ON audit_logs (user_id, record_id, "
-                                      "entity_table) WHERE entity_table IN ('production_entries','auto_production_entries')"));
+    // the runs' own entries are kept, so no other audited write pays for it.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_production_user ON audit_logs (user_id, record_id) "
+                                      "WHERE entity_table IN ('production_entries','auto_production_entries')"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
     // A shift's attendance sheet reads one day of the tenant's rows, whatever the book's size. The
     // employee, status and clock times ride along for the attendance reports, whose counts and
     // totals over a period then read no row of the table. A file with the narrower index has it
     // rebuilt once; the engine's own copy of the schema is asked, which reads no page of the file.
-    dropIndexWithout(QStringLiteral("idx_attendance_records_day"), QStringLiteral("check_out_minutes"));
+    const SqlResult attendanceIndex = customSelect(QStringLiteral(
+        "SELECT count(*), total(name = 'check_out_minutes') FROM pragma_index_info('idx_attendance_records_day')"));
+    if (attendanceIndex.rows.front()[0].toInt() > 0 && attendanceIndex.rows.front()[1].toReal() == 0.0)
+        executor().execute(QStringLiteral("DROP INDEX idx_attendance_records_day"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_records_day ON attendance_records (tenant_id, date, shift_id,"
                                       " employee_id, status, check_in_minutes, check_out_minutes)"));
     // The attendance summary counts each employee's rows of a period by status: walked per

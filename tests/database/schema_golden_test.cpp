@@ -85,8 +85,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_attendance_span_counts_figures|CREATE INDEX idx_attendance_span_counts_figures ON attendance_span_counts "
         "(tenant_id, employee_id, span, shift_key, present, late, absent, on_leave, n, worked, worked_present, worked_late, "
         "worked_absent, worked_leave, marked, marked_worked, late_rows, late_in, late_capped, early_rows, early_out, early_capped)",
-        "index|idx_audit_logs_production_user|CREATE INDEX idx_audit_logs_production_user ON audit_logs (user_id, record_id, "
-        "entity_table) WHERE entity_table IN ('production_entries','auto_production_entries')",
+        "index|idx_audit_logs_production_user|CREATE INDEX idx_audit_logs_production_user ON audit_logs (user_id, record_id) "
+        "WHERE entity_table IN ('production_entries','auto_production_entries')",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_auto_production_list_date|CREATE INDEX idx_auto_production_list_date ON auto_production_entries (tenant_id, "

@@ -1030,46 +1030,6 @@ TEST_F(ProductionReportQueriesTest, MovementDaySumsOfAnEarlierFileAreMadeAgainWi
 // totals are read: a user on many of the period's runs has the others taken off the whole, a
 // user on few has their own lines read. A run without entries, another tenant's run and a run
 // deleted since keep out of every user's totals.
-// A run is asked of the user's index alone, with no row of the trail read; a file made with the
-// narrower index has it made again at the open, and the chip keeps the same runs.
-TEST_F(ProductionReportQueriesTest, TheUsersRunsAreAskedOfTheirIndexAloneAlsoOnAnEarlierFile)
-{
-    manualRun("m1", "MP-1", day(3, 1), 10);
-    output(true, "m1", "bread", 1, 10, 10);
-    audit("m1", "create", "u1", "Amina", day(3, 1));
-    manualRun("m2", "MP-2", day(3, 2), 20);
-    output(true, "m2", "cake", 1, 20, 20);
-    audit("m2", "create", "u2", "Bashir", day(3, 2));
-    const auto askPlan = [&] {
-        QStringList steps;
-        for (const auto& row : db().customSelect(QStringLiteral(
-                                                     "EXPLAIN QUERY PLAN SELECT 1 FROM audit_logs a INDEXED BY idx_audit_logs_production_user "
-                                                     "WHERE a.entity_table IN ('production_entries','auto_production_entries') AND "
-                                                     "a.user_id = 'u1' AND a.record_id = 'm1'"))
-                                   .rows)
-            steps << row.back().toText();
-        return steps.join(u';');
-    };
-    ProductionReportFilter u1;
-    u1.userId = QStringLiteral("u1");
-    const auto runsOfU1 = [&] {
-        QStringList rows;
-        for (const ProductionSummaryLine& line : loadProductionSummaryPage(db(), kTenant, u1, {0, 50}))
-            rows << line.runNumber;
-        return rows;
-    };
-    EXPECT_TRUE(askPlan().contains(QStringLiteral("COVERING INDEX idx_audit_logs_production_user"))) << askPlan().toStdString();
-    EXPECT_EQ(runsOfU1(), QStringList{QStringLiteral("MP-1")});
-    exec("DROP INDEX idx_audit_logs_production_user");
-    exec("CREATE INDEX idx_audit_logs_production_user ON audit_logs (user_id, record_id) WHERE entity_table IN "
-         "('production_entries','auto_production_entries')");
-    EXPECT_FALSE(askPlan().contains(QStringLiteral("COVERING"))) << "the earlier form reads the trail's row";
-    reopen();
-    EXPECT_TRUE(askPlan().contains(QStringLiteral("COVERING INDEX idx_audit_logs_production_user"))) << askPlan().toStdString();
-    EXPECT_EQ(runsOfU1(), QStringList{QStringLiteral("MP-1")});
-    EXPECT_EQ(loadProductionSummaryTotals(db(), kTenant, u1).lines, 1);
-}
-
 TEST_F(ProductionReportQueriesTest, TheUserChipKeepsTheRunsTheUserTouchedOnEveryTab)
 {
     manualRun("m1", "MP-1", day(3, 1), 500);
