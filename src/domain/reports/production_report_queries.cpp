@@ -826,6 +826,32 @@ ProductionWastageTotals wastageTotals(AppDatabase& db, const QString& tenantId, 
     return totals;
 }
 
+// The first day of the period's newest whole days that hold at least head shown lines, by the
+// kept day sums: a page of head lines newest first lies within that day and after. None when a
+// run, user or product narrows the lines beyond the sums, or the whole days hold fewer.
+std::optional<qint64> wastagePageFirstDay(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, qint64 head)
+{
+    if (f.runId || f.userId || f.productId || head <= 0)
+        return std::nullopt;
+    std::optional<qint64> first;
+    sumOverPeriod(tenantId, f, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
+        const ReportSqlFilter lines = wastageLineConditions({}, f);
+        SqlArgs args = days.variables();
+        args.insert(args.end(), lines.variables().begin(), lines.variables().end());
+        args.push_back(SqlValue(head));
+        const SqlResult result = db.customSelect(
+            QStringLiteral("SELECT w.day FROM (SELECT e.day AS day, sum(total(e.lines)) OVER (ORDER BY e.day DESC) AS upto FROM (SELECT "
+                           "k.day AS day, k.material_key AS pid, k.unit_factor AS uf, k.damaged AS damaged, k.recycled AS recycled, "
+                           "k.lines AS lines FROM ")
+                + kProductionWastageDaySumsTable + QStringLiteral(" k ") + days.where() + kWastageFrom + lines.where()
+                + QStringLiteral(" GROUP BY e.day) w WHERE w.upto >= ? ORDER BY w.day DESC LIMIT 1"),
+            args);
+        if (!result.rows.empty())
+            first = result.rows.front()[0].toInt();
+    });
+    return first;
+}
+
 } // namespace
 
 ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
@@ -907,7 +933,12 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
     if (f.productId)
         bound.push_back(SqlValue(*f.productId));
     if (order == own) {
-        const QString head = QString::number(qint64(std::max(0, page.offset)) + std::max(0, page.limit));
+        const qint64 headCount = qint64(std::max(0, page.offset)) + std::max(0, page.limit);
+        const QString head = QString::number(headCount);
+        // A kind of run with no shown line in the period would be walked whole; the kept day sums
+        // say from which day on the period holds the page's lines, so each walk stops there.
+        if (const std::optional<qint64> since = wastagePageFirstDay(db, tenantId, f, headCount))
+            filter.add(QStringLiteral("e.d >= ?"), {SqlValue(*since * 86400)});
         source = {};
         for (const bool manual : {true, false}) {
             if (!manual)

@@ -672,10 +672,15 @@ TEST_F(ProductionReportQueriesTest, WastagePagesOfBothKindsFollowOneAnotherNewes
     raw(false, "a2", "flour", 10, 0, 0, 2);  // no loss: never shown
     raw(false, "a2", "sugar", 10, 6, 0, 2);
 
-    ProductionReportFilter flour, cake, damaged;
+    ProductionReportFilter flour, cake, damaged, untilMidDay, sinceMidDay, flourUntilMidDay;
     flour.materialId = QStringLiteral("flour");
     cake.productId = QStringLiteral("cake");
     damaged.wastageType = QStringLiteral("damaged");
+    // A period cut inside a day: its newest lines come from the lines, the whole days from the sums.
+    untilMidDay.to = QDateTime::fromSecsSinceEpoch(day(3, 4, 12));
+    sinceMidDay.from = QDateTime::fromSecsSinceEpoch(day(3, 2, 12));
+    flourUntilMidDay = untilMidDay;
+    flourUntilMidDay.materialId = QStringLiteral("flour");
     struct Case {
         const char* name;
         ProductionReportFilter filter;
@@ -686,6 +691,9 @@ TEST_F(ProductionReportQueriesTest, WastagePagesOfBothKindsFollowOneAnotherNewes
         {"one material", flour, {"MP-3 5", "AP-1 2", "MP-1 1"}},
         {"the runs that made a product", cake, {"MP-3 5", "AP-1 2", "AP-1 3"}},
         {"damaged only", damaged, {"AP-2 6", "MP-3 5", "AP-1 2", "AP-1 3", "MP-1 1"}},
+        {"until the middle of a day", untilMidDay, {"MP-3 5", "MP-2 0", "AP-1 2", "AP-1 3", "MP-1 1"}},
+        {"since the middle of a day", sinceMidDay, {"AP-2 6", "MP-3 5"}},
+        {"one material until the middle of a day", flourUntilMidDay, {"MP-3 5", "AP-1 2", "MP-1 1"}},
     };
     for (const Case& c : cases) {
         QStringList rows;
