@@ -636,6 +636,7 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/sales_service_rows.cpp
   src/database/search_pieces.cpp
   src/database/shareholder_number_marks.cpp
+  src/database/stock_balance_sums.cpp
   src/database/stock_month_totals.cpp
   src/database/trigger_kept_table.cpp)
 kestrovan_unity_group(kestrovan_database 2
@@ -923,15 +924,15 @@ kestrovan_unity_group(kestrovan_print 1
   src/print/shareholder_print.cpp)
 kestrovan_unity_group(kestrovan_print 2
   src/print/balance_statement_pdf.cpp
-  src/print/pdf_layout.cpp)
+  src/print/report_pdf.cpp)
 kestrovan_unity_group(kestrovan_print 3
   src/print/invoice_loaders.cpp
   src/print/journal_voucher_pdf.cpp
   src/print/letterhead.cpp
-  src/print/trial_balance_pdf.cpp)
+  src/print/pdf_layout.cpp)
 kestrovan_unity_group(kestrovan_print 4
   src/print/payroll_pdf.cpp
-  src/print/report_pdf.cpp)
+  src/print/trial_balance_pdf.cpp)
 kestrovan_unity_group(kestrovan_session 0
   src/session/active_languages.cpp
   src/session/app_state.cpp
