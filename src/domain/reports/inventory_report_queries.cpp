@@ -307,6 +307,9 @@ std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalance
             line.stockOut -= sums.within;
     }
     for (StockBalanceLine& line : lines) {
+        // A warehouse whose movements come to nothing holds none of it, as a page reads it.
+        for (auto it = line.byWarehouse.begin(); it != line.byWarehouse.end();)
+            it = it.value() == 0.0 ? line.byWarehouse.erase(it) : std::next(it);
         const auto lot = lots.constFind(line.product.id);
         if (lot != lots.constEnd() && std::abs(lot->quantity) > 0.0001)
             line.averageCost = lot->value / lot->quantity;

@@ -3,6 +3,7 @@
 // the whole computation lists, and the head's count, totals and tiles are what those rows add up to.
 
 #include "business_generator.h"
+#include "domain/production/manual_production_service.h"
 #include "domain/reports/inventory_report_queries.h"
 #include "features/reports/inventory_reports_state.h"
 #include "ui/state/report_tabs_state.h"
@@ -19,6 +20,7 @@ namespace stock_balance_pages_test {
 namespace {
 
 const TranslateFunction tr = [](const QString& key) { return key; };
+const QString kMadeAndUndone = QStringLiteral("made-and-undone");
 
 // A cell as it is shown and sorted: its kind, its text and its figure.
 void expectSameCell(const ReportCell& a, const ReportCell& b, const QString& where)
@@ -60,6 +62,25 @@ protected:
         options.password = QStringLiteral("pages-test");
         generateBusiness(options);
         book = new OpenedBusiness(openGeneratedBusiness(options.path, options.password, true));
+        // A run that makes a product of its own and is taken back: the product moved in and out
+        // of one warehouse and holds nothing there.
+        const SqlResult lot = book->db->customSelect(
+            QStringLiteral(
+                "SELECT l.id, l.warehouse_id, l.product_id FROM inventory_lots l JOIN products p ON p.id = l.product_id "
+                "WHERE l.tenant_id = ? AND l.qty_remaining >= 2 AND p.is_deleted = 0 ORDER BY l.rowid LIMIT 1"),
+            {book->tenantId});
+        ASSERT_FALSE(lot.rows.empty());
+        const QString warehouse = lot.rows[0][1].toText();
+        book->db->customStatement(
+            QStringLiteral("INSERT INTO products (id, tenant_id, name_en, unit_id) VALUES (?, ?, 'Made and undone', "
+                           "'unit-1')"),
+            {kMadeAndUndone, book->tenantId});
+        ManualRunRequest run;
+        run.rawLines
+            = {ManualRunRawLine{lot.rows[0][2].toText(), warehouse, lot.rows[0][0].toText(), std::nullopt, 0.0, 2, 0, 0}};
+        run.outputLines = {ManualRunOutputLine{kMadeAndUndone, warehouse, std::nullopt, std::nullopt, 0.0, 3, 0, 100, 0}};
+        ManualProductionService production(*book->db, book->tenantId, std::nullopt);
+        production.remove(production.post(run).id);
         // A category over every third product, which one case narrows to.
         book->db->customStatement(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('cat-nuts', ?, 'Nuts')"),
                                   {book->tenantId});
@@ -178,6 +199,34 @@ TEST_F(StockBalancePagesTest, ThePagesInEveryOrderAreTheWholeListAndTheHeadIsWha
             upToADay = count;
         if (c.unit || c.category) {
             EXPECT_GT(count, 0) << "some products carry the second unit or the category";
+        }
+
+        // The lines a page reads are the whole read's, figure for figure and warehouse for
+        // warehouse (the model shows a warehouse without stock as 0 either way).
+        {
+            const InventoryReportFilter filter = inventoryReportFilterOf(params);
+            const std::optional<StockStatus> status = stockStatusChoice(params);
+            std::vector<StockBalanceLine> lines = loadStockBalance(db, tenant, filter).lines;
+            if (status)
+                std::erase_if(
+                    lines, [&](const StockBalanceLine& l) { return stockStatusOf(l.closing, l.product.threshold) != *status; });
+            const std::vector<StockBalanceLine> page
+                = loadStockBalancePage(db, tenant, filter, status, InventoryPage{0, 1000, std::nullopt, true});
+            ASSERT_EQ(page.size(), lines.size());
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                EXPECT_TRUE(page[i] == lines[i]) << qPrintable(lines[i].product.id) << " page " << qPrintable(page[i].product.id);
+            if (!c.warehouse && !c.unit && !c.category) {
+                const auto made = std::find_if(lines.begin(), lines.end(),
+                                               [](const StockBalanceLine& l) { return l.product.id == kMadeAndUndone; });
+                if (!c.status || *c.status == QStringLiteral("out_of_stock")) {
+                    ASSERT_NE(made, lines.end());
+                    if (!c.from && !c.to) {
+                        EXPECT_EQ(made->stockIn, 3.0);
+                        EXPECT_EQ(made->stockOut, 3.0);
+                    }
+                    EXPECT_EQ(made->closing, 0.0);
+                }
+            }
         }
 
         // The head: the totals row and the tiles are the whole list's, and they are the sums

@@ -194,6 +194,15 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
         expectTotalsAreTheRows({}, "every day");
         expectTotalsAreTheRows(range, "a range");
         expectTotalsAreTheRows(shop, "the shop");
+        // A page's lines are the whole read's exactly, down to which warehouses hold any of the product.
+        for (const InventoryReportFilter& filter : {InventoryReportFilter{}, range, shop}) {
+            const std::vector<StockBalanceLine> whole = loadStockBalance(db(), tenant, filter).lines;
+            const std::vector<StockBalanceLine> page
+                = loadStockBalancePage(db(), tenant, filter, std::nullopt, InventoryPage{0, 100});
+            ASSERT_EQ(page.size(), whole.size());
+            for (std::size_t i = 0; i < whole.size(); ++i)
+                EXPECT_TRUE(page[i] == whole[i]) << qPrintable(whole[i].product.id);
+        }
     }
 }
 
