@@ -10,26 +10,28 @@ namespace employee_advance_sums {
 
 // The statements below are fixed text: only this file's names are put in.
 
-// Whole millionths, so that sums kept step by step equal a recount in any order.
-QString millionths(const QString& value)
-{
-    return QStringLiteral("CAST(round((%1) * 1000000.0) AS INTEGER)").arg(value);
-}
-
-// One advance's figures on its row a and its kept figures k, as the tab values it: its rate is
-// its posting's when above 0, else today's rate of its currency, read when the sums are.
-QString figuresOf(const QString& a, const QString& k)
+// Each advance's figures on its row a and its kept figures k, from the rows given, as the tab
+// values it: its rate is its posting's when above 0, else today's rate of its currency, read when
+// the sums are (r is 1 then).
+QString valued(const QString& a, const QString& k, const QString& from)
 {
     const QString posted = QStringLiteral("NULLIF(max(%1.posted_rate, 0), 0)").arg(k);
-    const QString atToday = QStringLiteral("(%1 IS NULL AND %2.currency_id IS NOT NULL)").arg(posted, a);
-    const QString kept = QStringLiteral("CASE WHEN %1 THEN 1.0 ELSE COALESCE(%2, 1.0) END").arg(atToday, posted);
-    const QString recovered = QStringLiteral("(coalesce(%1.recovered_cents, 0) / 100.0)").arg(k);
-    return QStringLiteral("%1.tenant_id AS tenant_id, %1.employee_id AS employee_id, (%1.amount - coalesce(%2.paid_cents, 0) / 100.0 > 0.009) AS due,"
-                          " %3 AS at_today, CASE WHEN %3 THEN %1.currency_id ELSE '' END AS currency_id, ")
-               .arg(a, k, atToday)
-           + millionths(a + QStringLiteral(".amount * ") + kept) + QStringLiteral(" AS amount, ") + millionths(recovered + u'*' + kept)
-           + QStringLiteral(" AS recovered, ") + millionths(QStringLiteral("max(0.0, %1.amount - %2) * %3").arg(a, recovered, kept))
-           + QStringLiteral(" AS owed");
+    return QStringLiteral("SELECT *, CASE WHEN at_today THEN 1.0 ELSE coalesce(posted, 1.0) END AS r FROM (SELECT %1.tenant_id AS tenant_id,"
+                          " %1.employee_id AS employee_id, %1.amount AS amount, %1.currency_id AS cur, coalesce(%2.recovered_cents, 0) / 100.0 AS rec,"
+                          " (%1.amount - coalesce(%2.paid_cents, 0) / 100.0 > 0.009) AS due, %3 AS posted, (%3 IS NULL AND %1.currency_id IS NOT NULL)"
+                          " AS at_today FROM %4)")
+        .arg(a, k, posted, from);
+}
+
+// The group of a valued advance, and its figures in millionths each taken sum(...) of (or with
+// a sign).
+const QString kGroup = QStringLiteral("tenant_id, employee_id, due, at_today, CASE WHEN at_today THEN cur ELSE '' END");
+QString figuresIn(const QString& wrap)
+{
+    QStringList out;
+    for (const char* figure : {"amount * r", "rec * r", "max(0.0, amount - rec) * r"})
+        out << wrap.arg(QStringLiteral("CAST(round(%1 * 1000000.0) AS INTEGER)").arg(QLatin1String(figure)));
+    return out.join(QStringLiteral(", "));
 }
 
 QString liveAdvance(const QString& a)
@@ -43,24 +45,22 @@ const QString kAdd = QStringLiteral(
     " ON CONFLICT (tenant_id, employee_id, due, at_today, currency_id) DO UPDATE SET advances = advances + excluded.advances,"
     " amount = amount + excluded.amount, recovered = recovered + excluded.recovered, owed = owed + excluded.owed;");
 
-// One advance's figures added (sign 1) or taken away (-1), from the rows given.
-QString contribution(const QString& figures, const QString& from, int sign)
+// One advance's figures added (sign 1) or taken away (-1).
+QString contribution(const QString& valuedRows, int sign)
 {
-    const QString by = sign > 0 ? QString() : QStringLiteral("-");
-    return kColumns
-           + QStringLiteral("SELECT tenant_id, employee_id, due, at_today, currency_id, %1 1, %1 amount, %1 recovered, %1 owed FROM (SELECT ")
-                 .arg(by)
-           + figures + QStringLiteral(" FROM ") + from + QStringLiteral(") WHERE true") + kAdd;
+    const QString by = sign > 0 ? QStringLiteral("%1") : QStringLiteral("-%1");
+    return kColumns + QStringLiteral("SELECT ") + kGroup + u',' + by.arg(QStringLiteral("1")) + u',' + figuresIn(by) + QStringLiteral(" FROM (")
+           + valuedRows + QStringLiteral(") WHERE true") + kAdd;
 }
 
 // An advance row as it was or now is, with its kept figures as they stand.
 QString advance(const QString& row, int sign)
 {
-    return contribution(figuresOf(row, QStringLiteral("k")),
-                        QStringLiteral("(SELECT 1) LEFT JOIN employee_advance_figures k ON k.tenant_id = %1.tenant_id AND k.advance_id = %1.id"
-                                       " WHERE ")
-                                .arg(row)
-                            + liveAdvance(row),
+    return contribution(valued(row, QStringLiteral("k"),
+                               QStringLiteral("(SELECT 1) LEFT JOIN employee_advance_figures k ON k.tenant_id = %1.tenant_id AND k.advance_id = %1.id"
+                                              " WHERE ")
+                                       .arg(row)
+                                   + liveAdvance(row)),
                         sign);
 }
 
@@ -70,22 +70,22 @@ QString figures(const std::optional<QString>& row, const QString& ofRow, int sig
 {
     const QString k = row ? *row : QStringLiteral("z");
     const QString none = row ? QString() : QStringLiteral(", (SELECT NULL AS posted_rate, NULL AS recovered_cents, NULL AS paid_cents) z");
-    return contribution(figuresOf(QStringLiteral("a"), k),
-                        QStringLiteral("employee_advances a%2 WHERE a.id = %1.advance_id AND a.tenant_id = %1.tenant_id AND ").arg(ofRow, none)
-                            + liveAdvance(QStringLiteral("a")),
+    return contribution(valued(QStringLiteral("a"), k,
+                               QStringLiteral("employee_advances a%2 WHERE a.id = %1.advance_id AND a.tenant_id = %1.tenant_id AND ").arg(ofRow, none)
+                                   + liveAdvance(QStringLiteral("a"))),
                         sign);
 }
 
 void recount(AppDatabase& db)
 {
     db.executor().execute(QStringLiteral("DELETE FROM employee_advance_sums"));
-    db.executor().execute(kColumns
-                          + QStringLiteral("SELECT tenant_id, employee_id, due, at_today, currency_id, count(*), sum(amount), sum(recovered),"
-                                           " sum(owed) FROM (SELECT ")
-                          + figuresOf(QStringLiteral("a"), QStringLiteral("k"))
-                          + QStringLiteral(" FROM employee_advances a LEFT JOIN employee_advance_figures k ON k.tenant_id = a.tenant_id"
-                                           " AND k.advance_id = a.id WHERE ")
-                          + liveAdvance(QStringLiteral("a")) + QStringLiteral(") GROUP BY tenant_id, employee_id, due, at_today, currency_id"));
+    db.executor().execute(kColumns + QStringLiteral("SELECT ") + kGroup + QStringLiteral(", count(*), ") + figuresIn(QStringLiteral("sum(%1)"))
+                          + QStringLiteral(" FROM (")
+                          + valued(QStringLiteral("a"), QStringLiteral("k"),
+                                   QStringLiteral("employee_advances a LEFT JOIN employee_advance_figures k ON k.tenant_id = a.tenant_id"
+                                                  " AND k.advance_id = a.id WHERE ")
+                                       + liveAdvance(QStringLiteral("a")))
+                          + QStringLiteral(") GROUP BY 1, 2, 3, 4, 5"));
 }
 
 const TriggerKeptTable& definition()
