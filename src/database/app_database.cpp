@@ -19,6 +19,7 @@
 #include "database/invoice_day_counts.h"
 #include "database/asset_depreciation_sums.h"
 #include "database/employee_advance_figures.h"
+#include "database/employee_advance_sums.h"
 #include "database/kept_tables.h"
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
@@ -210,6 +211,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureAttendanceSpanCounts(db, rebuild);
     ensureAssetDepreciationSums(db, rebuild);
     ensureEmployeeAdvanceFigures(db, rebuild);
+    ensureEmployeeAdvanceSums(db, rebuild);
 }
 
 void AppDatabase::migrate()
@@ -421,6 +423,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("employee_advance_recoveries") || table.sqlName == QLatin1String("payroll_records")
         || table.sqlName == QLatin1String("currency_ledger_entries"))
         dropEmployeeAdvanceFiguresTriggers(*this);
+    if (table.sqlName == QLatin1String("employee_advances"))
+        dropEmployeeAdvanceSumsTriggers(*this);
     if (table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("purchase_returns"))
         dropReturnDayCountsTriggers(*this);
     if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")

@@ -1,6 +1,6 @@
 #include "database/employee_advance_figures.h"
 
-#include "support/business_file.h"
+#include "support/advance_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -46,37 +46,13 @@ protected:
     }
 };
 
+using advance_rows::ledger;
+using advance_rows::payslip;
+using advance_rows::recovery;
+
 QString advance(const char* id, const char* tenant, double amount)
 {
-    return QStringLiteral("INSERT INTO employee_advances (id, tenant_id, advance_number, advance_date, employee_id, amount, paid_by)"
-                          " VALUES ('%1', '%2', '%1', 0, 'e1', %3, 'cash')")
-        .arg(QLatin1String(id), QLatin1String(tenant))
-        .arg(amount);
-}
-
-QString payslip(const char* id, const char* tenant, const char* status)
-{
-    return QStringLiteral("INSERT INTO payroll_records (id, tenant_id, employee_id, calendar, period_year, period_month, period_start,"
-                          " period_end, payslip_type, basic_salary, earnings, deductions, status) VALUES ('%1', '%2', 'e1', 'gregorian',"
-                          " 2026, 1, 0, 0, 'monthly', 100, 100, 0, '%3')")
-        .arg(QLatin1String(id), QLatin1String(tenant), QLatin1String(status));
-}
-
-QString recovery(const char* id, const char* tenant, const char* advanceId, const char* payslipId, double amount)
-{
-    return QStringLiteral("INSERT INTO employee_advance_recoveries (id, tenant_id, advance_id, payroll_record_id, amount)"
-                          " VALUES ('%1', '%2', '%3', '%4', %5)")
-        .arg(QLatin1String(id), QLatin1String(tenant), QLatin1String(advanceId), QLatin1String(payslipId))
-        .arg(amount);
-}
-
-QString ledger(const char* id, const char* tenant, const char* type, const char* reference, double rate)
-{
-    return QStringLiteral("INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, currency_id, amount, direction,"
-                          " exchange_rate_at_entry, base_amount, reference_type, reference_id) VALUES ('%1', '%2', 'cash', 'cash1', 'usd',"
-                          " 1, 'credit', %5, 1, '%3', '%4')")
-        .arg(QLatin1String(id), QLatin1String(tenant), QLatin1String(type), QLatin1String(reference))
-        .arg(rate);
+    return advance_rows::advance(id, tenant, "e1", amount);
 }
 
 // Each kind of write to the advances, their recoveries, the payslips and the ledger, and the
@@ -165,10 +141,7 @@ TEST_F(EmployeeAdvanceFiguresTest, EachWriteLeavesTheRecountOfTheRecoveriesPaysl
     exec(QStringLiteral("DELETE FROM employee_advance_figures"));
     ensureEmployeeAdvanceFigures(db(), true);
     EXPECT_EQ(kept(), before);
-    exec(QStringLiteral("DROP TABLE employee_advance_figures"));
-    for (const auto& row : db().customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name GLOB"
-                                                            " 'employee_advance_figures_*'")).rows)
-        exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(row[0].toText()));
+    advance_rows::dropKeptTable(db(), kEmployeeAdvanceFiguresTable);
     reopen();
     EXPECT_EQ(kept(), before);
 }

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/employee_advance_figures.h"
+#include "database/employee_advance_sums.h"
 #include "domain/hr/hr_rules.h"
 
 #include <algorithm>
@@ -141,8 +142,40 @@ std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenant
     return lines;
 }
 
+namespace {
+
+// Over all dates the totals are the kept sums of the scoped employees' advances: a few rows each
+// instead of every advance and its figures. Those at today's rate are valued at it here.
+HrAdvanceTotals keptAdvanceTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    if (f.advanceStatus == QStringLiteral("due"))
+        filter.add(QStringLiteral("s.due = 1"));
+    else if (f.advanceStatus == QStringLiteral("received"))
+        filter.add(QStringLiteral("s.due = 0"));
+    addHrEmployeeScope(filter, QStringLiteral("s.employee_id"), tenantId, f.scope);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT total(advances), total(amount * rate), total(recovered * rate), total(owed * rate), total(at_today * advances)"
+                       " FROM (SELECT s.advances AS advances, s.amount / 1000000.0 AS amount, s.recovered / 1000000.0 AS recovered,"
+                       " s.owed / 1000000.0 AS owed, s.at_today AS at_today, CASE WHEN s.at_today THEN ")
+            + todaysRate(QStringLiteral("s.currency_id"), QStringLiteral("s.tenant_id")) + QStringLiteral(" ELSE 1 END AS rate FROM ")
+            + kEmployeeAdvanceSumsTable + QStringLiteral(" s ") + filter.where() + u')',
+        filter.variables());
+    HrAdvanceTotals totals;
+    if (!result.rows.empty()) {
+        const auto& row = result.rows.front();
+        totals = {qint64(row[0].toReal()), row[1].toReal(), row[2].toReal(), row[3].toReal(), qint64(row[4].toReal())};
+    }
+    return totals;
+}
+
+} // namespace
+
 HrAdvanceTotals loadHrAdvanceTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
 {
+    if (!f.scope.from && !f.scope.to)
+        return keptAdvanceTotals(db, tenantId, f);
     // Each advance's rate, recovered sum and status come from its kept figures: one look-up each,
     // summed as the tab sums its rows.
     const ReportSqlFilter filter = advanceConditions(tenantId, f);
