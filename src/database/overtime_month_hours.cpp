@@ -14,7 +14,7 @@ QString entry(const QString& row, int sign)
     const QString by = sign > 0 ? QString() : QStringLiteral("-");
     return QStringLiteral("INSERT INTO overtime_month_hours (tenant_id, employee_id, month, entries, hours) SELECT %1.tenant_id, "
                           "%1.employee_id, %3, %2 1, %2 coalesce(%1.hours, 0) WHERE %1.is_deleted = 0 ON CONFLICT (tenant_id, "
-                          "employee_id, month) DO UPDATE SET ")
+                          "month, employee_id) DO UPDATE SET ")
                .arg(row, by, overtimeMonthSql(row + QStringLiteral(".date"))) +
            keptSumsMerge(QStringLiteral("entries"), {QStringLiteral("hours")}) + u';';
 }
@@ -34,7 +34,7 @@ const TriggerKeptTable& definition()
         kOvertimeMonthHoursTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS overtime_month_hours (tenant_id TEXT NOT NULL, employee_id TEXT NOT NULL, "
                        "month INTEGER NOT NULL, entries INTEGER NOT NULL DEFAULT 0, hours REAL NOT NULL DEFAULT 0, "
-                       "PRIMARY KEY (tenant_id, employee_id, month)) WITHOUT ROWID"),
+                       "PRIMARY KEY (tenant_id, month, employee_id)) WITHOUT ROWID"),
         {
             {QStringLiteral("overtime_month_hours_insert"), QStringLiteral("AFTER INSERT ON overtime_entries"),
              entry(QStringLiteral("NEW"), 1), QStringLiteral("NEW.is_deleted = 0")},

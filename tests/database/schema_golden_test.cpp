@@ -504,7 +504,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
         "table|overtime_month_hours|CREATE TABLE overtime_month_hours (tenant_id TEXT NOT NULL, employee_id TEXT NOT NULL, "
         "month INTEGER NOT NULL, entries INTEGER NOT NULL DEFAULT 0, hours REAL NOT NULL DEFAULT 0, "
-        "PRIMARY KEY (tenant_id, employee_id, month)) WITHOUT ROWID",
+        "PRIMARY KEY (tenant_id, month, employee_id)) WITHOUT ROWID",
         "table|party_ledger_day_totals|CREATE TABLE party_ledger_day_totals (tenant_id TEXT NOT NULL, entity_type TEXT NOT NULL, "
         "entity_id TEXT NOT NULL, currency_id TEXT NOT NULL, day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, "
         "credit REAL NOT NULL DEFAULT 0.0, row_count INTEGER NOT NULL DEFAULT 0, "

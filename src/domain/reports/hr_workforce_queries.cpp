@@ -90,11 +90,14 @@ double overtimeHoursOf(AppDatabase& db, const Scoped& scoped, const HrWorkforceF
             db.customSelect(QStringLiteral("SELECT total(o.hours) FROM overtime_entries o ") + overtime.where(), overtime.variables());
         hours += sum.rows.empty() ? 0.0 : sum.rows.front()[0].toReal();
     };
-    if (firstMonth && lastMonth && *firstMonth > *lastMonth) {
+    // One employee's entries are few, read along that one's index; a span of no whole month is read whole.
+    if (f.scope.employeeId || (firstMonth && lastMonth && *firstMonth > *lastMonth)) {
         entries(from, to);
         return hours;
     }
-    ReportSqlFilter kept = scoped(QStringLiteral("k.tenant_id"), QStringLiteral("k.employee_id"));
+    // Read along the months, each row tested against the scoped staff: probing each employee's
+    // months reads a page of the table each, cold from the disk.
+    ReportSqlFilter kept = scoped(QStringLiteral("k.tenant_id"), QStringLiteral("+k.employee_id"));
     if (firstMonth)
         kept.add(QStringLiteral("k.month >= ?"), {SqlValue(*firstMonth)});
     if (lastMonth)
