@@ -1,17 +1,20 @@
 // One HR write on a big book: an employee created, a leave request created (with its overlap
 // check) and an overtime entry created, each with its outbox record and audit entry in one
-// transaction, timed one at a time (p50 and p99) on a working copy of the standard generated book
-// and of the same book with 10^6 more posted documents (one sale's journal entry, lines, ledger
-// rows and outbox record copied, as the payroll generation bench does). The ratio of each p50 to
-// the small book's is printed at the end, and each figure carries the machine's load average.
+// transaction, timed one at a time (p50 and p99, with the connection's CPU, statements, steps and
+// pages written) on a working copy of the standard generated book and of the same book with 10^6
+// more posted documents (one sale's journal entry, lines, ledger rows and outbox record copied, as
+// the payroll generation bench does). The ratio of each p50 to the small book's is printed at the
+// end, and each figure carries the machine's load average.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
 // KESTROVAN_BOOK_COPIES: the documents the big book adds (default 1000000; 0 runs the small one only).
 // KESTROVAN_BENCH_SAVES: writes timed per kind and book (default 500).
+// KESTROVAN_BENCH_WITHOUT_OVERTIME_MONTHS: set, the writes run without the overtime month sums' triggers.
 #include "business_generator.h"
 #include "journal_book_copies.h"
 #include "timed_each.h"
+#include "database/overtime_month_hours.h"
 #include "database/sync_queue.h"
 #include "domain/hr/employee_service.h"
 #include "domain/hr/leave_service.h"
@@ -78,7 +81,10 @@ using HrWrite = std::function<void(HrBook& book, qint64 n)>;
 void timeHrWrite(benchmark::State& state, const std::string& kind, qint64 copies, const HrWrite& write)
 {
     const auto book = openHrBook(copies);
-    const double p50 = timeEachWrite(state, [&](qint64 n) { write(*book, n); });
+    // A baseline without the overtime entries' month sums: their triggers taken off the working copy.
+    if (qEnvironmentVariableIsSet("KESTROVAN_BENCH_WITHOUT_OVERTIME_MONTHS"))
+        dropOvertimeMonthHoursTriggers(*book->opened.db);
+    const double p50 = timeEachCountedWrite(state, book->opened.connection->handle(), [&](qint64 n) { write(*book, n); });
     hrP50s()[kind][copies] = p50;
 }
 

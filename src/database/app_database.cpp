@@ -20,6 +20,7 @@
 #include "database/asset_depreciation_sums.h"
 #include "database/employee_advance_figures.h"
 #include "database/employee_advance_sums.h"
+#include "database/overtime_month_hours.h"
 #include "database/kept_tables.h"
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
@@ -212,6 +213,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureAssetDepreciationSums(db, rebuild);
     ensureEmployeeAdvanceFigures(db, rebuild);
     ensureEmployeeAdvanceSums(db, rebuild);
+    ensureOvertimeMonthHours(db, rebuild);
 }
 
 void AppDatabase::migrate()
@@ -420,6 +422,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropProductLastMovesTriggers(*this);
     if (table.sqlName == QLatin1String("asset_vouchers") || table.sqlName == QLatin1String("asset_voucher_lines"))
         dropAssetDepreciationSumsTriggers(*this);
+    if (table.sqlName == QLatin1String("overtime_entries"))
+        dropOvertimeMonthHoursTriggers(*this);
     if (table.sqlName == QLatin1String("employee_advance_recoveries") || table.sqlName == QLatin1String("payroll_records")
         || table.sqlName == QLatin1String("currency_ledger_entries"))
         dropEmployeeAdvanceFiguresTriggers(*this);

@@ -3,6 +3,8 @@
 #include "database/app_database.h"
 #include "domain/hr/hr_rules.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 #include <map>
 
@@ -38,6 +40,76 @@ const QString kPaidBase = QStringLiteral(
     "(CASE WHEN p.status = 'paid' THEN (SELECT cl.base_amount FROM currency_ledger_entries cl WHERE cl.reference_id = p.id"
     " AND cl.tenant_id = p.tenant_id AND cl.reference_type = 'payroll' AND cl.direction = 'credit'"
     " ORDER BY cl.entry_date DESC, cl.rowid DESC LIMIT 1) END)");
+
+// The UTC month of a moment as year * 12 + month - 1, as overtimeMonthSql() counts it, and the
+// first second of one.
+qint64 utcMonthOf(qint64 seconds)
+{
+    const QDate day = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).date();
+    return qint64(day.year()) * 12 + day.month() - 1;
+}
+qint64 utcMonthStart(qint64 month)
+{
+    const qint64 year = month >= 0 ? month / 12 : -((-month + 11) / 12);
+    return QDateTime(QDate(int(year), int(month - year * 12) + 1, 1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+// The live entries' hours of the scoped staff within the period: its whole UTC months from the
+// kept month sums, a part of a month at either end from the entries themselves, so the figure is
+// the one the entries give.
+template <typename Scoped>
+double overtimeHoursOf(AppDatabase& db, const Scoped& scoped, const HrWorkforceFilter& f)
+{
+    // The period's ends in seconds as ReportSqlFilter::dateRange takes them: the last day whole.
+    std::optional<qint64> from, to;
+    if (f.scope.from)
+        from = f.scope.from->toSecsSinceEpoch();
+    if (f.scope.to)
+        to = QDateTime(f.scope.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+    std::optional<qint64> firstMonth, lastMonth;
+    if (from) {
+        const qint64 month = utcMonthOf(*from);
+        firstMonth = utcMonthStart(month) == *from ? month : month + 1;
+    }
+    if (to) {
+        const qint64 month = utcMonthOf(*to);
+        lastMonth = utcMonthStart(month + 1) - 1 == *to ? month : month - 1;
+    }
+    double hours = 0;
+    const auto entries = [&](std::optional<qint64> since, std::optional<qint64> until) {
+        // Unless one employee is chosen, the period's entries are read along the tenant's dates and
+        // each tested against the scoped staff; else that one's only.
+        ReportSqlFilter overtime = scoped(QStringLiteral("o.tenant_id"),
+                                          f.scope.employeeId ? QStringLiteral("o.employee_id") : QStringLiteral("+o.employee_id"));
+        overtime.add(QStringLiteral("o.is_deleted = 0"));
+        if (since)
+            overtime.add(QStringLiteral("o.date >= ?"), {SqlValue(*since)});
+        if (until)
+            overtime.add(QStringLiteral("o.date <= ?"), {SqlValue(*until)});
+        const SqlResult sum =
+            db.customSelect(QStringLiteral("SELECT total(o.hours) FROM overtime_entries o ") + overtime.where(), overtime.variables());
+        hours += sum.rows.empty() ? 0.0 : sum.rows.front()[0].toReal();
+    };
+    // One employee's entries are few, read along that one's index; a span of no whole month is read whole.
+    if (f.scope.employeeId || (firstMonth && lastMonth && *firstMonth > *lastMonth)) {
+        entries(from, to);
+        return hours;
+    }
+    // Read along the months, each row tested against the scoped staff: probing each employee's
+    // months reads a page of the table each, cold from the disk.
+    ReportSqlFilter kept = scoped(QStringLiteral("k.tenant_id"), QStringLiteral("+k.employee_id"));
+    if (firstMonth)
+        kept.add(QStringLiteral("k.month >= ?"), {SqlValue(*firstMonth)});
+    if (lastMonth)
+        kept.add(QStringLiteral("k.month <= ?"), {SqlValue(*lastMonth)});
+    const SqlResult sum = db.customSelect(QStringLiteral("SELECT total(k.hours) FROM overtime_month_hours k ") + kept.where(), kept.variables());
+    hours += sum.rows.empty() ? 0.0 : sum.rows.front()[0].toReal();
+    if (from && *from < utcMonthStart(*firstMonth))
+        entries(from, utcMonthStart(*firstMonth) - 1);
+    if (to && *to >= utcMonthStart(*lastMonth + 1))
+        entries(utcMonthStart(*lastMonth + 1), to);
+    return hours;
+}
 
 ReportSqlFilter payslipConditions(const QString& tenantId, HrPayslipSet set, const HrPayslipFilter& f)
 {
@@ -192,14 +264,7 @@ HrWorkforceFigures loadHrWorkforceFigures(AppDatabase& db, const QString& tenant
         figures.pendingLeave = static_cast<qint64>(requests.rows.front()[1].toReal());
     }
 
-    // The period's entries likewise, unless one employee is chosen: then only that one's are read.
-    ReportSqlFilter overtime =
-        scoped(QStringLiteral("o.tenant_id"), f.scope.employeeId ? QStringLiteral("o.employee_id") : QStringLiteral("+o.employee_id"));
-    overtime.add(QStringLiteral("o.is_deleted = 0"));
-    overtime.dateRange(QStringLiteral("o.date"), f.scope.from, f.scope.to);
-    const SqlResult hours = db.customSelect(QStringLiteral("SELECT total(o.hours) FROM overtime_entries o ") + overtime.where(),
-                                            overtime.variables());
-    figures.overtimeHours = hours.rows.empty() ? 0.0 : hours.rows.front()[0].toReal();
+    figures.overtimeHours = overtimeHoursOf(db, scoped, f);
 
     // Each advance with what was recovered of it (EmployeeAdvanceService::recoveredByAdvance's sums,
     // read from the recoveries' index for these advances alone, not every recovery of the book).

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,25 @@ namespace hr_workforce_reports_test {
 qint64 day(int year, int month, int dayOfMonth, int hour = 0)
 {
     return QDateTime(QDate(year, month, dayOfMonth), QTime(hour, 0)).toSecsSinceEpoch();
+}
+
+// Each chip of the summary alone, and two together.
+struct WorkforceChip {
+    const char* name;
+    std::function<void(HrWorkforceFilter&)> narrow;
+};
+const std::vector<WorkforceChip>& workforceChips()
+{
+    static const std::vector<WorkforceChip> chips{
+        {"no chip", [](HrWorkforceFilter&) {}},
+        {"female", [](HrWorkforceFilter& f) { f.gender = QStringLiteral("female"); }},
+        {"monthly", [](HrWorkforceFilter& f) { f.payslipType = QStringLiteral("monthly"); }},
+        {"inactive", [](HrWorkforceFilter& f) { f.employeeStatus = QStringLiteral("inactive"); }},
+        {"Bashir", [](HrWorkforceFilter& f) { f.scope.employeeId = QStringLiteral("e2"); }},
+        {"Sales", [](HrWorkforceFilter& f) { f.scope.departmentId = QStringLiteral("d1"); }},
+        {"Clerk and male", [](HrWorkforceFilter& f) { f.scope.designationId = QStringLiteral("g1"); f.gender = QStringLiteral("male"); }},
+    };
+    return chips;
 }
 
 // Cells as plain texts: money with two decimals in base currency, dates day/month/year.
@@ -183,6 +203,20 @@ protected:
 
     PermissionState rights;
     TranslateFunction tr;
+    // The tenant's live employees who pass every chip of the filter.
+    QSet<QString> staffOf(const HrWorkforceFilter& f)
+    {
+        QSet<QString> staff;
+        for (const auto& e : db().customSelect(QStringLiteral("SELECT id, gender, payslip_type, status, department_id, designation_id"
+                                                              " FROM employees WHERE tenant_id = 't1' AND is_deleted = 0")).rows) {
+            const auto passes = [&](const std::optional<QString>& chosen, int column) { return !chosen || *chosen == e[column].toText(); };
+            if (passes(f.scope.employeeId, 0) && passes(f.gender, 1) && passes(f.payslipType, 2) && passes(f.employeeStatus, 3)
+                && passes(f.scope.departmentId, 4) && passes(f.scope.designationId, 5))
+                staff.insert(e[0].toText());
+        }
+        return staff;
+    }
+
     QDateTime now = QDateTime(QDate(2026, 6, 15), QTime(10, 30));
     HrWorkforceFilter scope;
     HrPayslipFilter payslips;
@@ -228,34 +262,14 @@ TEST_F(HrWorkforceReportsTest, UnderEveryChipEachFigureIsTheRecountOfTheRowsInSc
     // A payslip of Zia not yet paid, in dollars without an accrual line: at today's 78.
     payslip("p7", "e4", 2026, 6, 300, 20, 0, 0, 0, "usd", "draft", 0, nullptr);
     const auto rows = [&](const char* sql) { return db().customSelect(QString::fromUtf8(sql)).rows; };
-    struct Chip {
-        const char* name;
-        std::function<void(HrWorkforceFilter&)> narrow;
-    };
-    const std::vector<Chip> chips{
-        {"no chip", [](HrWorkforceFilter&) {}},
-        {"female", [](HrWorkforceFilter& f) { f.gender = QStringLiteral("female"); }},
-        {"monthly", [](HrWorkforceFilter& f) { f.payslipType = QStringLiteral("monthly"); }},
-        {"inactive", [](HrWorkforceFilter& f) { f.employeeStatus = QStringLiteral("inactive"); }},
-        {"Bashir", [](HrWorkforceFilter& f) { f.scope.employeeId = QStringLiteral("e2"); }},
-        {"Sales", [](HrWorkforceFilter& f) { f.scope.departmentId = QStringLiteral("d1"); }},
-        {"Clerk and male", [](HrWorkforceFilter& f) { f.scope.designationId = QStringLiteral("g1"); f.gender = QStringLiteral("male"); }},
-    };
     const HrLookups names = lookups();
     const QHash<QString, double> recovered = EmployeeAdvanceService(db(), QStringLiteral("t1")).recoveredByAdvance();
     const qint64 today = day(2026, 6, 15);
     const qint64 first = scope.scope.from->toSecsSinceEpoch(), last = day(2026, 12, 31) + 86399;
-    for (const Chip& chip : chips) {
+    for (const WorkforceChip& chip : workforceChips()) {
         HrWorkforceFilter f = scope;
         chip.narrow(f);
-        QSet<QString> staff;
-        for (const auto& e : rows("SELECT id, gender, payslip_type, status, department_id, designation_id FROM employees"
-                                  " WHERE tenant_id = 't1' AND is_deleted = 0")) {
-            const auto passes = [&](const std::optional<QString>& chosen, int column) { return !chosen || *chosen == e[column].toText(); };
-            if (passes(f.scope.employeeId, 0) && passes(f.gender, 1) && passes(f.payslipType, 2) && passes(f.employeeStatus, 3)
-                && passes(f.scope.departmentId, 4) && passes(f.scope.designationId, 5))
-                staff.insert(e[0].toText());
-        }
+        const QSet<QString> staff = staffOf(f);
         HrWorkforceFigures expected;
         for (const auto& a : rows("SELECT employee_id, date, status FROM attendance_records WHERE tenant_id = 't1'"))
             if (staff.contains(a[0].toText()) && a[1].toInt() == today) {
@@ -292,6 +306,61 @@ TEST_F(HrWorkforceReportsTest, UnderEveryChipEachFigureIsTheRecountOfTheRowsInSc
         EXPECT_DOUBLE_EQ(read.outstandingLoans, expected.outstandingLoans) << chip.name;
         EXPECT_DOUBLE_EQ(read.unpaidSalary, expected.unpaidSalary) << chip.name;
     }
+}
+
+// The summary sums the whole months of a range from the kept month hours and a month cut at
+// either end from the entries: whatever the range and the chip, the hours are the entries' own.
+TEST_F(HrWorkforceReportsTest, OvertimeOfAnyRangeIsTheHoursOfItsEntriesInScope)
+{
+    exec(QStringLiteral("INSERT INTO overtime_entries (id, tenant_id, employee_id, date, mode, hours, rate, amount, is_deleted) VALUES"
+                        " ('o5', 't1', 'e2', %1, 'hourly', 1.25, 0, 0, 0), ('o6', 't1', 'e1', %2, 'hourly', 0.75, 0, 0, 0),"
+                        " ('o7', 't1', 'e6', %3, 'hourly', 7, 0, 0, 0), ('o8', 't2', 'e9', %3, 'hourly', 11, 0, 0, 0),"
+                        " ('o10', 't1', 'e1', %4, 'hourly', 2, 0, 0, 0)")
+             .arg(day(2026, 3, 31) + 86399)
+             .arg(day(2026, 4, 1))
+             .arg(day(2026, 3, 10))
+             .arg(day(2026, 2, 28, 12)));
+    struct Range {
+        const char* name;
+        std::optional<QDate> from, to;
+        double hours; // without a chip
+    };
+    const std::vector<Range> ranges{
+        {"all dates", std::nullopt, std::nullopt, 15.96},
+        {"the whole year", QDate(2026, 1, 1), QDate(2026, 12, 31), 11.96},
+        {"March whole, to its last second", QDate(2026, 3, 1), QDate(2026, 3, 31), 9.21},
+        {"from within March to April's end", QDate(2026, 3, 4), QDate(2026, 4, 30), 2.0},
+        {"from February to within March", QDate(2026, 2, 1), QDate(2026, 3, 3), 9.96},
+        {"one day inside a month", QDate(2026, 3, 3), QDate(2026, 3, 3), 7.96},
+        {"cut at both ends", QDate(2025, 12, 15), QDate(2026, 4, 15), 11.96},
+        {"from within a month, open", QDate(2026, 3, 4), std::nullopt, 2.0},
+        {"open, to within a month", std::nullopt, QDate(2026, 3, 3), 13.96},
+        {"ending before it starts", QDate(2026, 4, 1), QDate(2026, 3, 1), 0},
+    };
+    const auto moment = [](const std::optional<QDate>& date) {
+        return date ? std::optional<QDateTime>(QDateTime(*date, QTime(0, 0))) : std::nullopt;
+    };
+    const auto entries = db().customSelect(QStringLiteral("SELECT employee_id, date, hours FROM overtime_entries"
+                                                          " WHERE tenant_id = 't1' AND is_deleted = 0")).rows;
+    for (const Range& range : ranges)
+        for (const WorkforceChip& chip : workforceChips()) {
+            HrWorkforceFilter f = scope;
+            f.scope.from = moment(range.from);
+            f.scope.to = moment(range.to);
+            chip.narrow(f);
+            const qint64 first = range.from ? day(range.from->year(), range.from->month(), range.from->day()) : LLONG_MIN;
+            const qint64 last = range.to ? day(range.to->year(), range.to->month(), range.to->day()) + 86399 : LLONG_MAX;
+            const QSet<QString> staff = staffOf(f);
+            double expected = 0;
+            for (const auto& o : entries)
+                if (staff.contains(o[0].toText()) && o[1].toInt() >= first && o[1].toInt() <= last)
+                    expected += o[2].toReal();
+            const double read = loadHrWorkforceFigures(db(), QStringLiteral("t1"), f, now, lookups()).overtimeHours;
+            EXPECT_NEAR(read, expected, 1e-9) << range.name << ", " << chip.name;
+            if (chip.name == std::string("no chip")) {
+                EXPECT_NEAR(read, range.hours, 1e-9) << range.name;
+            }
+        }
 }
 
 TEST_F(HrWorkforceReportsTest, EmployeeTabsShowEachFigureAsTheRulesGiveIt)
