@@ -216,6 +216,8 @@ kestrovan_unity_group(database_tests 0
   tests/database/invoice_day_counts_test.cpp
   tests/database/return_day_counts_test.cpp
   tests/database/employee_advance_figures_test.cpp
+  tests/database/employee_advance_sums_test.cpp
+  tests/database/overtime_month_hours_test.cpp
   tests/database/journal_entry_sides_test.cpp
   tests/database/purchase_line_day_totals_test.cpp
   tests/database/sales_kept_totals_test.cpp
@@ -618,10 +620,12 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/attendance_span_counts.cpp
   src/database/audit_secret_changes.cpp
   src/database/employee_advance_figures.cpp
+  src/database/employee_advance_sums.cpp
   src/database/estimate_day_totals.cpp
   src/database/expense_journal_lines.cpp
   src/database/invoice_day_counts.cpp
   src/database/journal_entry_sides.cpp
+  src/database/overtime_month_hours.cpp
   src/database/product_last_moves.cpp
   src/database/production_movement_day_sums.cpp
   src/database/production_movement_run_sums.cpp
