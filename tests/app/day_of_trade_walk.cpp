@@ -1,15 +1,18 @@
 // A day of trade typed in by hand as the owner, through the real program at the laptop size:
 // a purchase keyed into the purchase editor, a cash sale and a credit sale keyed into the sale
 // editor (each opened with its shortcut, saved with its shortcut, its preview closed), a sales
-// return typed into the return dialog of the cash sale's panel in the sales list; then the
-// sales summary, sales by product, the profit and loss, the trial balance and the balance sheet
-// opened from the report centre, the figures their screens hold read and held against the hand
-// sums. Pictures of each step go into the folder given first (default /tmp/shots-day-of-trade),
+// return typed into the return dialog of the cash sale's panel in the sales list, an expense
+// typed into the expense entry form, a purchase return typed into its dialog from the purchase
+// returns list, and the sales return cancelled from the sales returns list. After the return and
+// after each later step the sales summary, sales by product, the profit and loss, the trial
+// balance and the balance sheet are opened from the report centre, the figures their screens
+// hold read and held against the hand sums. Pictures of each step go into the folder given first (default /tmp/shots-day-of-trade),
 // in the language given second (en, ps, fa). Ends with 1 when a step did not come or a figure
 // differs.
 #include "base/localization/translate.h"
 #include "database/interface_database.h"
 #include "features/reports/financial_reports_screen.h"
+#include "features/purchases/new_purchase_return_dialog.h"
 #include "features/purchases/purchase_create_view.h"
 #include "features/purchases/purchase_line_grid.h"
 #include "features/reports/sales_reports_screen.h"
@@ -23,11 +26,15 @@
 #include "ui/widgets/report_table.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 #include <cstdio>
@@ -110,6 +117,17 @@ double trialLine(const TrialBalanceData& trial, const QString& code)
     return amount;
 }
 
+// A dialog shown over the window, found by its type (and its name when given): some run
+// window-modal over a barrier, so the application's modal widget is not always the dialog.
+template <typename T>
+T* shownDialog(const QString& name = QString())
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible() && (name.isEmpty() || dialog->objectName() == name))
+            return dialog;
+    return nullptr;
+}
+
 // One figure read from the screen against its hand sum, to the cent.
 bool agrees(const char* what, double shown, double hand)
 {
@@ -117,6 +135,19 @@ bool agrees(const char* what, double shown, double hand)
     std::printf("%s: screen %.2f, hand sum %.2f%s\n", what, shown, hand, same ? "" : "  <-- differs");
     return same;
 }
+
+// The day's hand sums: what was sold less what came back and its cost, the expenses, the
+// revenue and the sales returns as they stand in the books, and the assets.
+struct DayFigures {
+    double netSales = 0;
+    double cost = 0;
+    double expenses = 0;
+    double revenue = 0;
+    double salesReturns = 0;
+    double cash = 0;
+    double receivable = 0;
+    double inventory = 0;
+};
 
 } // namespace
 
@@ -129,7 +160,7 @@ int main(int argc, char** argv)
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     const char* failed = nullptr;
     // Yesterday's stock: 200 wheat flour bought at 45 and 50 sugar at 80, for cash; a customer
-    // who buys on credit is on the books already.
+    // who buys on credit and the expense type of rent are on the books already.
     auto opened = openSignedInProgram(language, failed, [](AccountManager& maker) {
         maker.loadAccounts();
         const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
@@ -137,6 +168,7 @@ int main(int argc, char** argv)
                        {{"flour", "Wheat flour", "finished_goods", 60.0}, {"sugar", "Sugar", "finished_goods", 100.0}});
         db->accounts().insert(AccountsCompanion::insert(QStringLiteral("cust-karim"), QStringLiteral("tenant-1"), QStringLiteral("customer"),
                                                         QStringLiteral("Karim Traders")));
+        db->expenseTypes().insert(ExpenseTypesCompanion::insert(QStringLiteral("type-rent"), QStringLiteral("tenant-1"), QStringLiteral("Rent")));
     });
     if (!opened)
         return screenshotsStopped("day of trade", failed);
@@ -258,47 +290,9 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the sales return recorded");
     settle(1200);
 
-    // The sales summary from the report centre: its totals as the screen holds them.
-    auto* reports = openFromReportCentre<SalesReportsScreen>(window, folder, language, QStringLiteral("day"), QStringLiteral("salesSummary"));
-    if (!reports)
-        return screenshotsStopped("day of trade", "the sales reports");
-    reports->shell()->tabPill(0)->click();
-    waitFor([&] { return reports->shownBody(0) != QStringLiteral("progress"); });
-    settle(1000);
-    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("3-sales-summary"));
-    ReportTable* table = reports->table(0);
-    if (!table || !table->model() || !table->model()->totals())
-        return screenshotsStopped("day of trade", "the sales summary's totals");
-    const QList<ReportCell>& totals = *table->model()->totals();
-    // Net sales, cost of sales and gross profit stand in the seventh, tenth and eleventh columns:
-    // 1,050 + 4 x 150 = 1,650 sold less the 210 returned, 10 x 45 + 4 x 80 = 770 its cost less
-    // the 2 x 45 that came back.
-    bool same = agrees("net sales", totals.value(6).value, 1440);
-    same = agrees("cost of sales", totals.value(9).value, 680) && same;
-    same = agrees("gross profit", totals.value(10).value, 760) && same;
-
-    // Sales by product: the same day in its totals row (net, cost, gross profit in the ninth to
-    // eleventh columns), and each product's row.
-    int productTab = -1;
-    for (int tab = 0; tab < reports->tabCount(); ++tab)
-        if (reports->state().tab(tab).id == QStringLiteral("sales_by_product"))
-            productTab = tab;
-    if (productTab < 0)
-        return screenshotsStopped("day of trade", "the sales by product tab");
-    reports->shell()->tabPill(productTab)->click();
-    waitFor([&] { return reports->shownBody(productTab) != QStringLiteral("progress"); });
-    settle(1000);
-    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("3-sales-by-product"));
-    ReportTable* byProduct = reports->table(productTab);
-    if (!byProduct || !byProduct->model() || !byProduct->model()->totals())
-        return screenshotsStopped("day of trade", "the sales by product totals");
-    const QList<ReportCell>& productTotals = *byProduct->model()->totals();
-    same = agrees("by product: net sales", productTotals.value(8).value, 1440) && same;
-    same = agrees("by product: cost", productTotals.value(9).value, 680) && same;
-    same = agrees("by product: gross profit", productTotals.value(10).value, 760) && same;
-
-    // The profit and loss and the trial balance from the report centre: the figures the
-    // financial screen holds for the tab it shows.
+    // The day's figures read off the report screens after a step, against the hand sums; a
+    // step whose screen did not come is named in `failed`.
+    const auto key = [](const QString& text) { return text; };
     const auto statementTab = [&](const char* entry, const char* tab, const QString& name) -> const StatementTabFigures* {
         auto* financial = openFromReportCentre<FinancialReportsScreen>(window, folder, language, QStringLiteral("day"), QString::fromLatin1(entry));
         if (!financial || !waitFor([&] { return financial->shownBody() == QStringLiteral("report"); }))
@@ -307,48 +301,281 @@ int main(int argc, char** argv)
         saveScreenshot(window, folder, language, QStringLiteral("day"), name);
         return financial->state().statementFigures(QString::fromLatin1(tab));
     };
-    const auto key = [](const QString& text) { return text; };
-    const StatementTabFigures* pl = statementTab("profitLoss", kProfitLossTab, QStringLiteral("4-profit-loss"));
-    if (!pl)
-        return screenshotsStopped("day of trade", "the profit and loss");
-    const ProfitLossData profitLoss = pl->book.profitLoss(key);
-    // The returns stand with the revenue as its contra account: 1,650 - 210.
-    same = agrees("revenue", profitLoss.totalRevenue(), 1440) && same;
-    same = agrees("cost of goods sold", profitLoss.totalCogs(), 680) && same;
-    same = agrees("net income", profitLoss.netIncome(), 760) && same;
-    const StatementTabFigures* tb = statementTab("trialBalance", kTrialBalanceTab, QStringLiteral("5-trial-balance"));
-    if (!tb)
-        return screenshotsStopped("day of trade", "the trial balance");
-    // Yesterday's purchase of 13,000 and today's of 800, both for cash, against the cash sale's
-    // 1,050 and the 210 refunded: cash stands at -12,960. Stock 13,000 + 800 - 450 - 320 + 90 =
-    // 13,120, Karim owes 600, the cost of sales 680: 1,440 debit, against the revenue of 1,650
-    // less the returns of 210 beside it as its contra account.
-    const TrialBalanceData trial = tb->book.trialBalance(key);
-    printSide("debit", trial.debitSections);
-    printSide("credit", trial.creditSections);
-    same = agrees("trial balance: cash", trialLine(trial, QStringLiteral("1000")), -12960) && same;
-    same = agrees("trial balance: receivable", trialLine(trial, QStringLiteral("1200")), 600) && same;
-    same = agrees("trial balance: inventory", trialLine(trial, QStringLiteral("1300")), 13120) && same;
-    same = agrees("trial balance: cost of goods sold", trialLine(trial, QStringLiteral("5000")), 680) && same;
-    same = agrees("trial balance: sales returns", trialLine(trial, QStringLiteral("4900")), 210) && same;
-    same = agrees("trial balance: revenue", trialLine(trial, QStringLiteral("4000")), -1650) && same;
-    same = agrees("trial balance debit", trial.totalDebit(), 1440) && same;
-    same = agrees("trial balance credit", trial.totalCredit(), 1440) && same;
+    const auto checkDay = [&](const DayFigures& hand, const QString& step, bool sales) -> bool {
+        std::printf("-- after %s\n", qPrintable(step));
+        bool same = true;
+        // The sales reports after a step that touches sales.
+        if (sales) {
+            // The sales summary from the report centre: its totals as the screen holds them (net
+            // sales, cost of sales and gross profit in the seventh, tenth and eleventh columns).
+            auto* reports = openFromReportCentre<SalesReportsScreen>(window, folder, language, QStringLiteral("day"), QStringLiteral("salesSummary"));
+            if (!reports) {
+                failed = "the sales reports";
+                return false;
+            }
+            reports->shell()->tabPill(0)->click();
+            waitFor([&] { return reports->shownBody(0) != QStringLiteral("progress"); });
+            settle(1000);
+            saveScreenshot(window, folder, language, QStringLiteral("day"), step + QStringLiteral("-sales-summary"));
+            ReportTable* table = reports->table(0);
+            if (!table || !table->model() || !table->model()->totals()) {
+                failed = "the sales summary's totals";
+                return false;
+            }
+            const QList<ReportCell>& totals = *table->model()->totals();
+            same = agrees("net sales", totals.value(6).value, hand.netSales);
+            same = agrees("cost of sales", totals.value(9).value, hand.cost) && same;
+            same = agrees("gross profit", totals.value(10).value, hand.netSales - hand.cost) && same;
 
-    // The balance sheet as its screen lays it out: assets -12,960 + 600 + 13,120 = 760, no
-    // liabilities, the day's profit of 760 its equity.
-    const StatementTabFigures* bs = statementTab("balanceSheet", kBalanceSheetTab, QStringLiteral("6-balance-sheet"));
-    if (!bs)
-        return screenshotsStopped("day of trade", "the balance sheet");
-    const BalanceSheetSums sheet =
-        balanceSheetLayout(bs->book.accounts, bs->book.positionTotals(), bs->book.equity(), [](double v) { return QString::number(v, 'f', 2); },
-                           QStringLiteral("AFN"), bs->book.period.to, bs->partners, key, [](const QDate& d) { return d.toString(Qt::ISODate); },
-                           QDate::currentDate())
-            .sums;
-    same = agrees("balance sheet: current assets", sheet.currentAssets, 760) && same;
-    same = agrees("balance sheet: total assets", sheet.totalAssets, 760) && same;
-    same = agrees("balance sheet: liabilities", sheet.currentLiabilities + sheet.nonCurrentLiabilities, 0) && same;
-    same = agrees("balance sheet: liabilities and equity", sheet.totalLiabilitiesAndEquity, 760) && same;
+            // Sales by product: the same day in its totals row (net, cost, gross profit in the ninth
+            // to eleventh columns).
+            int productTab = -1;
+            for (int tab = 0; tab < reports->tabCount(); ++tab)
+                if (reports->state().tab(tab).id == QStringLiteral("sales_by_product"))
+                    productTab = tab;
+            if (productTab < 0) {
+                failed = "the sales by product tab";
+                return false;
+            }
+            reports->shell()->tabPill(productTab)->click();
+            waitFor([&] { return reports->shownBody(productTab) != QStringLiteral("progress"); });
+            settle(1000);
+            saveScreenshot(window, folder, language, QStringLiteral("day"), step + QStringLiteral("-sales-by-product"));
+            ReportTable* byProduct = reports->table(productTab);
+            if (!byProduct || !byProduct->model() || !byProduct->model()->totals()) {
+                failed = "the sales by product totals";
+                return false;
+            }
+            const QList<ReportCell>& productTotals = *byProduct->model()->totals();
+            same = agrees("by product: net sales", productTotals.value(8).value, hand.netSales) && same;
+            same = agrees("by product: cost", productTotals.value(9).value, hand.cost) && same;
+            same = agrees("by product: gross profit", productTotals.value(10).value, hand.netSales - hand.cost) && same;
+        }
+
+        // The profit and loss and the trial balance: the figures the financial screen holds for
+        // the tab it shows. The returns stand with the revenue as its contra account.
+        const StatementTabFigures* pl = statementTab("profitLoss", kProfitLossTab, step + QStringLiteral("-profit-loss"));
+        if (!pl) {
+            failed = "the profit and loss";
+            return false;
+        }
+        const ProfitLossData profitLoss = pl->book.profitLoss(key);
+        const double netIncome = hand.netSales - hand.cost - hand.expenses;
+        same = agrees("revenue", profitLoss.totalRevenue(), hand.netSales) && same;
+        same = agrees("cost of goods sold", profitLoss.totalCogs(), hand.cost) && same;
+        same = agrees("expenses with the cost of goods", profitLoss.totalExpenses(), hand.cost + hand.expenses) && same;
+        same = agrees("net income", profitLoss.netIncome(), netIncome) && same;
+        const StatementTabFigures* tb = statementTab("trialBalance", kTrialBalanceTab, step + QStringLiteral("-trial-balance"));
+        if (!tb) {
+            failed = "the trial balance";
+            return false;
+        }
+        const TrialBalanceData trial = tb->book.trialBalance(key);
+        printSide("debit", trial.debitSections);
+        printSide("credit", trial.creditSections);
+        same = agrees("trial balance: cash", trialLine(trial, QStringLiteral("1000")), hand.cash) && same;
+        same = agrees("trial balance: receivable", trialLine(trial, QStringLiteral("1200")), hand.receivable) && same;
+        same = agrees("trial balance: inventory", trialLine(trial, QStringLiteral("1300")), hand.inventory) && same;
+        same = agrees("trial balance: cost of goods sold", trialLine(trial, QStringLiteral("5000")), hand.cost) && same;
+        same = agrees("trial balance: sales returns", trialLine(trial, QStringLiteral("4900")), hand.salesReturns) && same;
+        same = agrees("trial balance: revenue", trialLine(trial, QStringLiteral("4000")), -hand.revenue) && same;
+        // Whatever account the expense type posts to, the lines other than those above hold
+        // the expense and nothing else.
+        double others = 0;
+        for (const auto& [sections, sign] : {std::pair{&trial.debitSections, 1.0}, std::pair{&trial.creditSections, -1.0}})
+            for (const TbSection& section : *sections)
+                for (const TbLine& line : section.lines)
+                    if (!QStringList{"1000", "1200", "1300", "5000", "4900", "4000"}.contains(line.code))
+                        others += sign * line.amount;
+        same = agrees("trial balance: the other lines (the expense)", others, hand.expenses) && same;
+        const double trialTotal = hand.revenue - hand.salesReturns;
+        same = agrees("trial balance debit", trial.totalDebit(), trialTotal) && same;
+        same = agrees("trial balance credit", trial.totalCredit(), trialTotal) && same;
+
+        // The balance sheet as its screen lays it out: no liabilities, the day's profit its
+        // equity, the assets the cash, the receivable and the stock.
+        const StatementTabFigures* bs = statementTab("balanceSheet", kBalanceSheetTab, step + QStringLiteral("-balance-sheet"));
+        if (!bs) {
+            failed = "the balance sheet";
+            return false;
+        }
+        const BalanceSheetSums sheet = balanceSheetLayout(bs->book.accounts, bs->book.positionTotals(), bs->book.equity(),
+                                                          [](double v) { return QString::number(v, 'f', 2); }, QStringLiteral("AFN"),
+                                                          bs->book.period.to, bs->partners, key,
+                                                          [](const QDate& d) { return d.toString(Qt::ISODate); }, QDate::currentDate())
+                                           .sums;
+        const double assets = hand.cash + hand.receivable + hand.inventory;
+        same = agrees("balance sheet: current assets", sheet.currentAssets, assets) && same;
+        same = agrees("balance sheet: total assets", sheet.totalAssets, assets) && same;
+        same = agrees("balance sheet: liabilities", sheet.currentLiabilities + sheet.nonCurrentLiabilities, 0) && same;
+        same = agrees("balance sheet: liabilities and equity", sheet.totalLiabilitiesAndEquity, netIncome) && same;
+        same = agrees("hand sums: assets are the day's profit", assets, netIncome) && same;
+        std::fflush(stdout);
+        return same;
+    };
+
+    // After the return: 1,050 + 4 x 150 = 1,650 sold less the 210 returned, 10 x 45 + 4 x 80 =
+    // 770 its cost less the 2 x 45 that came back. Yesterday's purchase of 13,000 and today's of
+    // 800, both for cash, against the cash sale's 1,050 and the 210 refunded: cash -12,960.
+    // Stock 13,000 + 800 - 450 - 320 + 90 = 13,120; Karim owes 600.
+    DayFigures day{.netSales = 1440, .cost = 680, .expenses = 0, .revenue = 1650, .salesReturns = 210,
+                   .cash = -12960, .receivable = 600, .inventory = 13120};
+    bool same = checkDay(day, QStringLiteral("3-sales-return"), true);
+    if (failed)
+        return screenshotsStopped("day of trade", failed);
+
+    // An expense through its entry form, from the sidebar: 150 of rent paid in cash.
+    auto* expensesEntry = findVisible<QToolButton>(window, QStringLiteral("nav:/expenses"));
+    if (!expensesEntry)
+        return screenshotsStopped("day of trade", "the expenses in the sidebar");
+    expensesEntry->click();
+    settle(1500);
+    auto* addExpense = findVisible<QAbstractButton>(window, QStringLiteral("addExpense"));
+    if (!addExpense)
+        return screenshotsStopped("day of trade", "the new expense button");
+    QTest::mouseClick(addExpense, Qt::LeftButton);
+    settle(800);
+    auto* expenseType = findVisible<QComboBox>(window, QStringLiteral("formType"));
+    auto* expenseAmount = findVisible<QLineEdit>(window, QStringLiteral("formAmount"));
+    if (!expenseType || !expenseAmount)
+        return screenshotsStopped("day of trade", "the expense entry form");
+    // The first type after "Select type", chosen from the keyboard.
+    expenseType->setFocus();
+    QTest::keyClick(expenseType, Qt::Key_Down);
+    settle(300);
+    typeInto(expenseAmount, QStringLiteral("150"));
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("4-expense-typed"));
+    auto* saveExpense = findVisible<QPushButton>(window, QStringLiteral("formSave"));
+    if (!saveExpense)
+        return screenshotsStopped("day of trade", "the expense's save button");
+    // A saved expense empties or closes the form; a refused one keeps the amount typed.
+    QPointer<QLineEdit> typedAmount = expenseAmount;
+    QTest::mouseClick(saveExpense, Qt::LeftButton);
+    if (!waitFor([&] { return !typedAmount || !typedAmount->isVisible() || typedAmount->text().isEmpty(); }))
+        return screenshotsStopped("day of trade", "the expense saved");
+    settle(1200);
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("4-expense-saved"));
+    // The rent leaves the cash: profit and assets 150 less.
+    day.expenses = 150;
+    day.cash = -13110;
+    same = checkDay(day, QStringLiteral("4-expense"), false) && same;
+    if (failed)
+        return screenshotsStopped("day of trade", failed);
+
+    // A purchase return through its dialog from the purchase returns list: two of today's ten
+    // sugar back to the mill at their cost of 80, 160 received in cash.
+    routerProvider().go(QStringLiteral("/purchase-returns"));
+    settle(1500);
+    auto* newPurchaseReturn = findVisible<QAbstractButton>(window, QStringLiteral("newReturn"));
+    if (!newPurchaseReturn)
+        return screenshotsStopped("day of trade", "the new purchase return button");
+    // The dialog runs its own loop: filled in step by step from a timer, each widget found
+    // again, since each choice draws the dialog anew; the timer rests while a step types.
+    enum class Sent { picking, typing, settling, recording, done };
+    Sent sent = Sent::picking;
+    int purchaseReturnTicks = 0;
+    QTimer purchaseReturnTimer;
+    purchaseReturnTimer.setInterval(150);
+    QObject::connect(&purchaseReturnTimer, &QTimer::timeout, [&] {
+        auto* dialog = shownDialog<NewPurchaseReturnDialog>();
+        if (!dialog)
+            return;
+        // A step that does not come in 15 s closes the dialog, so the walk stops and says which.
+        if (++purchaseReturnTicks > 100) {
+            purchaseReturnTimer.stop();
+            std::printf("purchase return dialog stuck at step %d\n", int(sent));
+            saveScreenshot(dialog, folder, language, QStringLiteral("day"), QStringLiteral("5-purchase-return-stuck"));
+            dialog->reject();
+            return;
+        }
+        switch (sent) {
+        case Sent::picking:
+            if (dialog->invoicePicker() && dialog->invoicePicker()->isVisible()) {
+                sent = Sent::typing;
+                purchaseReturnTimer.stop();
+                pick(dialog->invoicePicker(), QStringLiteral("800.00"));
+                purchaseReturnTimer.start();
+            }
+            return;
+        case Sent::typing:
+            if (auto* quantity = dialog->findChild<QLineEdit*>(QStringLiteral("returnQty")); quantity && quantity->isVisible()) {
+                sent = Sent::settling;
+                purchaseReturnTimer.stop();
+                typeInto(quantity, QStringLiteral("2"));
+                purchaseReturnTimer.start();
+            }
+            return;
+        case Sent::settling:
+            if (auto* cash = dialog->findChild<QAbstractButton*>(QStringLiteral("settlement_cash")); cash && cash->isVisible()) {
+                sent = Sent::recording;
+                QTest::mouseClick(cash, Qt::LeftButton);
+            }
+            return;
+        case Sent::recording:
+            if (auto* record = dialog->findChild<QPushButton*>(QStringLiteral("recordReturn")); record && record->isEnabled()) {
+                saveScreenshot(dialog, folder, language, QStringLiteral("day"), QStringLiteral("5-purchase-return-typed"));
+                sent = Sent::done;
+                purchaseReturnTimer.stop();
+                record->click();
+            }
+            return;
+        case Sent::done:
+            return;
+        }
+    });
+    purchaseReturnTimer.start();
+    QTest::mouseClick(newPurchaseReturn, Qt::LeftButton);
+    if (!waitFor([&] { return sent == Sent::done && !shownDialog<NewPurchaseReturnDialog>(); }))
+        return screenshotsStopped("day of trade", "the purchase return recorded");
+    settle(1200);
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("5-purchase-returns-list"));
+    // Stock and cash trade 160: the profit stands.
+    day.inventory = 12960;
+    day.cash = -12950;
+    same = checkDay(day, QStringLiteral("5-purchase-return"), false) && same;
+    if (failed)
+        return screenshotsStopped("day of trade", failed);
+
+    // The sales return cancelled from the sales returns list: the two flour go out again, the
+    // 210 refunded comes back, and the day reads as before the return.
+    routerProvider().go(QStringLiteral("/sales-returns"));
+    settle(1500);
+    auto* returned = findVisible<QWidget>(window, QStringLiteral("returnRow"));
+    if (!returned)
+        return screenshotsStopped("day of trade", "the sales return in its list");
+    QTest::mouseClick(returned, Qt::LeftButton, Qt::NoModifier, QPoint(returned->width() / 4, returned->height() / 2));
+    settle(1000);
+    auto* cancelReturn = findVisible<QPushButton>(window, QStringLiteral("cancelReturn"));
+    if (!cancelReturn)
+        return screenshotsStopped("day of trade", "the cancel button of the return's panel");
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("6-sales-return-panel"));
+    bool cancelConfirmed = false;
+    QTimer confirmTimer;
+    confirmTimer.setInterval(100);
+    QObject::connect(&confirmTimer, &QTimer::timeout, [&] {
+        QWidget* modal = shownDialog<QDialog>(QStringLiteral("confirmDeleteDialog"));
+        auto* confirm = modal ? modal->findChild<QPushButton*>(QStringLiteral("confirm")) : nullptr;
+        if (!confirm || !confirm->isVisible())
+            return;
+        confirmTimer.stop();
+        saveScreenshot(modal, folder, language, QStringLiteral("day"), QStringLiteral("6-cancel-question"));
+        cancelConfirmed = true;
+        confirm->click();
+    });
+    confirmTimer.start();
+    QTest::mouseClick(cancelReturn, Qt::LeftButton);
+    if (!waitFor([&] { return cancelConfirmed && !shownDialog<QDialog>(QStringLiteral("confirmDeleteDialog")); }))
+        return screenshotsStopped("day of trade", "the sales return cancelled");
+    settle(1500);
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("6-sales-return-cancelled"));
+    day.netSales = 1650;
+    day.cost = 770;
+    day.salesReturns = 0;
+    day.inventory = 12870;
+    day.cash = -12740;
+    same = checkDay(day, QStringLiteral("6-return-cancelled"), true) && same;
+    if (failed)
+        return screenshotsStopped("day of trade", failed);
     std::fflush(stdout);
     return same ? 0 : 1;
 }
