@@ -141,7 +141,7 @@ TEST_F(EmployeeAdvanceFiguresTest, EachWriteLeavesTheRecountOfTheRecoveriesPaysl
     exec(QStringLiteral("DELETE FROM employee_advance_figures"));
     ensureEmployeeAdvanceFigures(db(), true);
     EXPECT_EQ(kept(), before);
-    advance_rows::dropKeptTable(db(), kEmployeeAdvanceFiguresTable);
+    dropKeptTable(db(), kEmployeeAdvanceFiguresTable);
     reopen();
     EXPECT_EQ(kept(), before);
 }

@@ -123,7 +123,7 @@ TEST_F(EmployeeAdvanceSumsTest, EachWriteLeavesTheRecountOfTheAdvancesAndWhatRec
     exec(QStringLiteral("UPDATE employee_advance_sums SET amount = amount + 1"));
     ensureEmployeeAdvanceSums(db(), true);
     EXPECT_EQ(kept(), before);
-    advance_rows::dropKeptTable(db(), kEmployeeAdvanceSumsTable);
+    dropKeptTable(db(), kEmployeeAdvanceSumsTable);
     reopen();
     EXPECT_EQ(kept(), before);
 }

@@ -1,6 +1,7 @@
 #include "database/overtime_month_hours.h"
 
 #include "support/business_file.h"
+#include "support/kept_table_drop.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -134,10 +135,7 @@ TEST_F(OvertimeMonthHoursTest, EachWriteLeavesTheRecountOfTheLiveEntries)
     exec(QStringLiteral("DELETE FROM overtime_month_hours"));
     ensureOvertimeMonthHours(db(), true);
     EXPECT_EQ(kept(), before);
-    exec(QStringLiteral("DROP TABLE overtime_month_hours"));
-    for (const auto& row : db().customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name GLOB"
-                                                            " 'overtime_month_hours_*'")).rows)
-        exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(row[0].toText()));
+    dropKeptTable(db(), QStringLiteral("overtime_month_hours"));
     reopen();
     EXPECT_EQ(kept(), before);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/business_file.h"
+#include "support/kept_table_drop.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,16 +43,6 @@ inline QString ledger(const char* id, const char* tenant, const char* type, cons
                           " 1, 'credit', %5, 1, '%3', '%4')")
         .arg(QLatin1String(id), QLatin1String(tenant), QLatin1String(type), QLatin1String(reference))
         .arg(rate);
-}
-
-// A kept table and its triggers taken away, as a file made before it holds neither.
-inline void dropKeptTable(AppDatabase& db, const QString& table)
-{
-    db.customStatement(QStringLiteral("DROP TABLE %1").arg(table));
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name GLOB '%1_*'")
-                                               .arg(table))
-                               .rows)
-        db.customStatement(QStringLiteral("DROP TRIGGER \"%1\"").arg(row[0].toText()));
 }
 
 } // namespace advance_rows
