@@ -3,14 +3,23 @@
 // editor (each opened with its shortcut, saved with its shortcut, its preview closed), a sales
 // return typed into the return dialog of the cash sale's panel in the sales list, an expense
 // typed into the expense entry form, a purchase return typed into its dialog from the purchase
-// returns list, and the sales return cancelled from the sales returns list. After the return and
-// after each later step the sales summary, sales by product, the profit and loss, the trial
-// balance and the balance sheet are opened from the report centre, the figures their screens
-// hold read and held against the hand sums. Pictures of each step go into the folder given first (default /tmp/shots-day-of-trade),
+// returns list, and the sales return cancelled from the sales returns list. Then a till sale
+// typed at the point of sale by a clerk whose role reads the sales and stock reports but not the
+// purchase invoices: signed in as the clerk, every tab of those reports shows no cost, profit,
+// margin or stock value. After the return and after each later step the sales summary, sales by
+// product, the profit and loss, the trial balance and the balance sheet are opened by the owner
+// from the report centre, the figures their screens hold read and held against the hand sums. Pictures of each step go into the folder given first (default /tmp/shots-day-of-trade),
 // in the language given second (en, ps, fa). Ends with 1 when a step did not come or a figure
 // differs.
 #include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
 #include "database/interface_database.h"
+#include "domain/trade/invoice_numbers.h"
+#include "domain/users/staff_account_service.h"
+#include "features/reports/inventory_reports_screen.h"
+#include "platform/business_files/active_account.h"
+#include "session/auth/role_service.h"
+#include "session/permission_checks.h"
 #include "features/reports/financial_reports_screen.h"
 #include "features/purchases/new_purchase_return_dialog.h"
 #include "features/purchases/purchase_create_view.h"
@@ -22,8 +31,10 @@
 #include "print/statement_layout.h"
 #include "support/bakery_stock.h"
 #include "support/signed_in_program.h"
+#include "support/report_cost_words.h"
 #include "support/report_tab_shots.h"
 #include "ui/widgets/report_table.h"
+#include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 
 #include <QAbstractButton>
@@ -136,6 +147,45 @@ bool agrees(const char* what, double shown, double hand)
     return same;
 }
 
+// One value the open book holds, read as the screens would find it.
+QString bookValue(const QString& sql)
+{
+    const std::shared_ptr<AppDatabase> db = ActiveAccount::db();
+    return db ? db->customSelect(sql).scalar().toText() : QString();
+}
+
+// The sidebar's switch of user, then that user chosen on the sign-in screen with the password.
+bool signInAs(QWidget* window, const QString& userId, const QString& password)
+{
+    auto* switchUser = findVisible<QToolButton>(window, QStringLiteral("switchUser"));
+    if (!switchUser)
+        return false;
+    switchUser->click();
+    if (!waitFor([] { return routerProvider().location() == QLatin1String("/login"); }))
+        return false;
+    settle(800);
+    auto* selector = findVisible<QPushButton>(window, QStringLiteral("userSelector"));
+    if (!selector)
+        return false;
+    QTest::mouseClick(selector, Qt::LeftButton);
+    settle(500);
+    // The user shown first is the one signed in last; another one is chosen from the list.
+    if (auto* other = findVisible<QPushButton>(window, QStringLiteral("otherUser_") + userId)) {
+        QTest::mouseClick(other, Qt::LeftButton);
+        settle(500);
+    }
+    auto* field = findVisible<QLineEdit>(window, QStringLiteral("passwordField"));
+    auto* login = findVisible<QPushButton>(window, QStringLiteral("loginButton"));
+    if (!field || !login)
+        return false;
+    QTest::keyClicks(field, password);
+    login->click();
+    if (!waitFor([] { return routerProvider().location() == QLatin1String("/dashboard"); }))
+        return false;
+    settle(800);
+    return true;
+}
+
 // The day's hand sums: what was sold less what came back and its cost, the expenses, the
 // revenue and the sales returns as they stand in the books, and the assets.
 struct DayFigures {
@@ -160,8 +210,12 @@ int main(int argc, char** argv)
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     const char* failed = nullptr;
     // Yesterday's stock: 200 wheat flour bought at 45 and 50 sugar at 80, for cash; a customer
-    // who buys on credit and the expense type of rent are on the books already.
-    auto opened = openSignedInProgram(language, failed, [](AccountManager& maker) {
+    // who buys on credit and the expense type of rent are on the books already, and the clerk
+    // Shabnam, made by the owner through the staff service on a role of the till's rights and
+    // the sales and stock reports, without the purchase invoices.
+    QString ownerId;
+    QString clerkId;
+    auto opened = openSignedInProgram(language, failed, [&](AccountManager& maker) {
         maker.loadAccounts();
         const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
         stockTheBakery(*db, QStringLiteral("tenant-1"),
@@ -169,6 +223,20 @@ int main(int argc, char** argv)
         db->accounts().insert(AccountsCompanion::insert(QStringLiteral("cust-karim"), QStringLiteral("tenant-1"), QStringLiteral("customer"),
                                                         QStringLiteral("Karim Traders")));
         db->expenseTypes().insert(ExpenseTypesCompanion::insert(QStringLiteral("type-rent"), QStringLiteral("tenant-1"), QStringLiteral("Rent")));
+        ownerId = db->users().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1}).front().id;
+        const StaffActor owner = staffActorFor(*db, ownerId);
+        PermissionMap till = builtinDefaultPermissions(QStringLiteral("cashier"));
+        till.set(kCostRight, {});
+        till.set(QStringLiteral("reports.sales"), PermActionSet{PermAction::view});
+        till.set(QStringLiteral("reports.inventory"), PermActionSet{PermAction::view});
+        const QString role = RoleService(*db, QStringLiteral("tenant-1"), owner, [] { return QDateTime::currentDateTime(); })
+                                 .create(QStringLiteral("Till and reports"), {}, till);
+        StaffUserInput clerk;
+        clerk.name = QStringLiteral("Shabnam");
+        clerk.email = QStringLiteral("till@example.com");
+        clerk.role = role;
+        clerk.password = QStringLiteral("till1234");
+        clerkId = StaffAccountService(*db, QStringLiteral("tenant-1"), owner).createUser(clerk);
     });
     if (!opened)
         return screenshotsStopped("day of trade", failed);
@@ -420,7 +488,7 @@ int main(int argc, char** argv)
     // Stock 13,000 + 800 - 450 - 320 + 90 = 13,120; Karim owes 600.
     DayFigures day{.netSales = 1440, .cost = 680, .expenses = 0, .revenue = 1650, .salesReturns = 210,
                    .cash = -12960, .receivable = 600, .inventory = 13120};
-    bool same = checkDay(day, QStringLiteral("3-sales-return"), true);
+    const bool returnAgrees = checkDay(day, QStringLiteral("3-sales-return"), true);
     if (failed)
         return screenshotsStopped("day of trade", failed);
 
@@ -445,6 +513,18 @@ int main(int argc, char** argv)
     settle(300);
     typeInto(expenseAmount, QStringLiteral("150"));
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("4-expense-typed"));
+    // Nothing chosen in the cash box: it shows the till the expense pays from, by the name the
+    // program gave it in the reader's language.
+    auto* cashBox = findVisible<QComboBox>(window, QStringLiteral("formCash"));
+    if (!cashBox)
+        return screenshotsStopped("day of trade", "the expense's cash box");
+    const QString payingCash = cashBox->currentData().toString();
+    bool same = true;
+    std::printf("expense cash box: %s\n", qPrintable(cashBox->currentText()));
+    if (payingCash.isEmpty() || cashBox->currentText() != kv::t(QStringLiteral("chartAccount1000"))) {
+        std::printf("the expense's cash box reads \"%s\", not the till it pays from  <-- differs\n", qPrintable(cashBox->currentText()));
+        same = false;
+    }
     auto* saveExpense = findVisible<QPushButton>(window, QStringLiteral("formSave"));
     if (!saveExpense)
         return screenshotsStopped("day of trade", "the expense's save button");
@@ -455,10 +535,22 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the expense saved");
     settle(1200);
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("4-expense-saved"));
+    // Paid from the till the box showed; its cost on the rent's own chart account, which the
+    // trial balance adds into its one line of expenses.
+    const QString paidFrom = bookValue(QStringLiteral("SELECT cash_account_id FROM expenses"));
+    const QString rentAccount = bookValue(QStringLiteral(
+        "SELECT a.account_code || ' ' || a.name_en FROM journal_lines l JOIN journal_entries e ON e.id = l.journal_entry_id "
+        "JOIN coa_accounts a ON a.id = l.coa_account_id WHERE e.reference_type = 'expense' AND l.debit > 0"));
+    std::printf("expense paid from %s, its cost on %s\n", qPrintable(paidFrom), qPrintable(rentAccount));
+    if (paidFrom != payingCash || rentAccount != QStringLiteral("5600-1 Rent")) {
+        std::printf("the expense paid from %s (shown %s) on \"%s\"  <-- differs\n", qPrintable(paidFrom), qPrintable(payingCash),
+                    qPrintable(rentAccount));
+        same = false;
+    }
     // The rent leaves the cash: profit and assets 150 less.
     day.expenses = 150;
     day.cash = -13110;
-    same = checkDay(day, QStringLiteral("4-expense"), false) && same;
+    same = checkDay(day, QStringLiteral("4-expense"), false) && returnAgrees && same;
     if (failed)
         return screenshotsStopped("day of trade", failed);
 
@@ -471,6 +563,8 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the new purchase return button");
     // The dialog runs its own loop: filled in step by step from a timer, each widget found
     // again, since each choice draws the dialog anew; the timer rests while a step types.
+    std::pair<QString, QString> returnShown;
+    std::pair<QString, QString> returnMeant{QStringLiteral("(no invoice chosen)"), QString()};
     enum class Sent { picking, typing, settling, recording, done };
     Sent sent = Sent::picking;
     int purchaseReturnTicks = 0;
@@ -514,6 +608,12 @@ int main(int argc, char** argv)
         case Sent::recording:
             if (auto* record = dialog->findChild<QPushButton*>(QStringLiteral("recordReturn")); record && record->isEnabled()) {
                 saveScreenshot(dialog, folder, language, QStringLiteral("day"), QStringLiteral("5-purchase-return-typed"));
+                // The purchase by the number its list shows, the till by its name in the reader's language.
+                const auto* account = dialog->findChild<SearchablePickerField*>(QStringLiteral("accountPicker"));
+                returnShown = {dialog->invoicePicker() ? dialog->invoicePicker()->text() : QString(), account ? account->text() : QString()};
+                if (dialog->state().invoice())
+                    returnMeant = {printableInvoiceNumber(dialog->state().invoice()->invoiceNumber) + QStringLiteral("  ·  Herat Flour Mill"),
+                                   kv::t(QStringLiteral("chartAccount1000"))};
                 sent = Sent::done;
                 purchaseReturnTimer.stop();
                 record->click();
@@ -529,6 +629,12 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the purchase return recorded");
     settle(1200);
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("5-purchase-returns-list"));
+    std::printf("purchase return dialog: \"%s\", received into \"%s\"\n", qPrintable(returnShown.first), qPrintable(returnShown.second));
+    if (returnShown != returnMeant) {
+        std::printf("the purchase return dialog should read \"%s\", into \"%s\"  <-- differs\n", qPrintable(returnMeant.first),
+                    qPrintable(returnMeant.second));
+        same = false;
+    }
     // Stock and cash trade 160: the profit stands.
     day.inventory = 12960;
     day.cash = -12950;
@@ -574,6 +680,98 @@ int main(int argc, char** argv)
     day.inventory = 12870;
     day.cash = -12740;
     same = checkDay(day, QStringLiteral("6-return-cancelled"), true) && same;
+    if (failed)
+        return screenshotsStopped("day of trade", failed);
+
+    // The clerk signs in and types a till sale at the point of sale: three wheat flour to a
+    // walk-in at 105, 315 received in cash; they cost 45 each.
+    if (!signInAs(window, clerkId, QStringLiteral("till1234")))
+        return screenshotsStopped("day of trade", "the clerk signed in");
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-clerk-dashboard"));
+    auto* posButton = findVisible<QToolButton>(window, QStringLiteral("posButton"));
+    if (!posButton)
+        return screenshotsStopped("day of trade", "the point of sale's button");
+    posButton->click();
+    auto* posSearch = findVisible<QLineEdit>(window, QStringLiteral("posSearch"));
+    if (!posSearch)
+        return screenshotsStopped("day of trade", "the point of sale's search");
+    settle(800);
+    posSearch->setFocus();
+    QTest::keyClicks(posSearch, QStringLiteral("Wheat"));
+    settle(300);
+    QTest::keyClick(posSearch, Qt::Key_Return);
+    auto* plus = findVisible<QAbstractButton>(window, QStringLiteral("linePlus"));
+    if (!plus)
+        return screenshotsStopped("day of trade", "the flour in the till's cart");
+    QTest::mouseClick(plus, Qt::LeftButton);
+    settle(200);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    settle(300);
+    auto* tillReceived = findVisible<QLineEdit>(window, QStringLiteral("receivedField"));
+    auto* complete = findVisible<QPushButton>(window, QStringLiteral("completeSale"));
+    if (!tillReceived || !complete)
+        return screenshotsStopped("day of trade", "the till's payment");
+    typeInto(tillReceived, QStringLiteral("315"));
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-typed"));
+    QPointer<QTimer> tillPreview = closePreviewsPictured(folder, language, QStringLiteral("7-till-sale-receipt"));
+    QTest::mouseClick(complete, Qt::LeftButton);
+    if (!waitFor([] { return bookValue(QStringLiteral("SELECT count(*) FROM sales_invoices")) == u"3"; }))
+        return screenshotsStopped("day of trade", "the till sale saved");
+    settle(1500);
+    if (tillPreview)
+        tillPreview->deleteLater();
+    saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-done"));
+    // Back from the till to the workspace and its sidebar.
+    auto* posBack = findVisible<QAbstractButton>(window, QStringLiteral("posBack"));
+    if (!posBack)
+        return screenshotsStopped("day of trade", "the till's way back");
+    posBack->click();
+    settle(1200);
+
+    // Signed in as the clerk: every tab of the sales and the stock reports, none showing what
+    // goods cost. The tabs are counted, so a screen that did not come fails too.
+    int clerkTables = 0;
+    QStringList clerkCost;
+    for (const char* entry : {"salesSummary", "stockBalanceReport"}) {
+        auto* reports = openFromReportCentre<ReportTabsScreen>(window, folder, language, QStringLiteral("clerk"), QString::fromLatin1(entry));
+        if (!reports)
+            return screenshotsStopped("day of trade", "a report screen opened by the clerk");
+        for (int tab = 0; tab < reports->tabCount(); ++tab) {
+            reports->shell()->tabPill(tab)->click();
+            waitFor([&] { return reports->shownBody(tab) != QStringLiteral("progress"); });
+            settle(500);
+            const QString id = reports->state().tab(tab).id;
+            saveScreenshot(window, folder, language, QStringLiteral("clerk"), QString::fromLatin1(entry) + u'-' + id);
+            if (reports->shownBody(tab) != QStringLiteral("table"))
+                continue;
+            ++clerkTables;
+            for (const QString& shown : costShownOn(*reports, tab))
+                clerkCost << id + QStringLiteral(" / ") + shown;
+        }
+    }
+    std::printf("the clerk's report tabs: %d shown, cost on %lld\n", clerkTables, qlonglong(clerkCost.size()));
+    for (const QString& shown : std::as_const(clerkCost))
+        std::printf("  the clerk sees %s  <-- differs\n", qPrintable(shown));
+    same = clerkTables >= 20 && clerkCost.isEmpty() && same;
+
+    // The owner again: the sales summary shows cost to the owner (so the clerk's walk would have
+    // seen it), and every sum holds the till sale.
+    if (!signInAs(window, ownerId, QStringLiteral("secret1")))
+        return screenshotsStopped("day of trade", "the owner signed in again");
+    auto* ownerSales = openFromReportCentre<SalesReportsScreen>(window, folder, language, QStringLiteral("day"), QStringLiteral("salesSummary"));
+    if (!ownerSales)
+        return screenshotsStopped("day of trade", "the owner's sales reports");
+    ownerSales->shell()->tabPill(0)->click();
+    waitFor([&] { return ownerSales->shownBody(0) != QStringLiteral("progress"); });
+    const QStringList ownerCost = costShownOn(*ownerSales, 0);
+    std::printf("the owner's sales summary: cost on %lld labels\n", qlonglong(ownerCost.size()));
+    same = !ownerCost.isEmpty() && same;
+    day.netSales = 1965;
+    day.cost = 905;
+    day.revenue = 1965;
+    day.inventory = 12735;
+    day.cash = -12425;
+    same = checkDay(day, QStringLiteral("7-till-sale"), true) && same;
     if (failed)
         return screenshotsStopped("day of trade", failed);
     std::fflush(stdout);

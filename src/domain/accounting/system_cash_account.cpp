@@ -54,7 +54,24 @@ std::optional<QString> flaggedCashAccountId(AppDatabase& db, const QString& tena
     return std::nullopt;
 }
 
+std::optional<QString> oldestCashAccountId(AppDatabase& db, const QString& tenantId)
+{
+    if (auto oldest = db.accounts().selectOne(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0"),
+                                                    .args = {tenantId},
+                                                    .orderBy = oldestFirst,
+                                                    .limit = 1}))
+        return oldest->id;
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<QString> defaultCashAccountId(AppDatabase& db, const QString& tenantId)
+{
+    if (auto flagged = flaggedCashAccountId(db, tenantId))
+        return flagged;
+    return oldestCashAccountId(db, tenantId);
+}
 
 QString resolveDefaultCashAccountId(AppDatabase& db, const QString& tenantId)
 {
@@ -65,13 +82,9 @@ QString resolveDefaultCashAccountId(AppDatabase& db, const QString& tenantId)
     return db.joinTransaction([&] {
         if (auto flagged = flaggedCashAccountId(db, tenantId))
             return *flagged;
-        if (auto oldest = db.accounts().selectOne(
-                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0"),
-                      .args = {tenantId},
-                      .orderBy = oldestFirst,
-                      .limit = 1})) {
-            setFlag(db, oldest->id, true, tenantId);
-            return oldest->id;
+        if (auto oldest = oldestCashAccountId(db, tenantId)) {
+            setFlag(db, *oldest, true, tenantId);
+            return *oldest;
         }
         const QString chartId = AccountCoaLinker::linkNewAccount(PartyType::cash, db, QStringLiteral("Cash"), tenantId);
         const QString id = AppDatabase::newId();

@@ -1,5 +1,6 @@
 #include "features/expenses/expense_entry_form.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "domain/reports/report_format.h"
 #include "ui/theme/palette.h"
@@ -286,10 +287,14 @@ void ExpenseEntryForm::sync(const ExpensesScreenState& state)
         banks.append({bank.id, bank.name + QStringLiteral(" (") + bank.accountNumber.value_or(QString()) + u')'});
     fill(m_bank, banks, form.bankId);
     m_cashRow->setVisible(form.method == u"cash" && !state.cashAccounts().isEmpty());
-    QList<std::pair<QString, QString>> cashes{{QString(), tr2("selectCashAccount", "Select cash account")}};
+    // The box shows the account the save pays from; "Select cash account" only while none is known.
+    const QString payingCash = state.shownCashId();
+    QList<std::pair<QString, QString>> cashes;
+    if (payingCash.isEmpty())
+        cashes.append({QString(), tr2("selectCashAccount", "Select cash account")});
     for (const Account& cash : state.cashAccounts())
-        cashes.append({cash.id, cash.name});
-    fill(m_cashAccount, cashes, form.cashId);
+        cashes.append({cash.id, account_names::partyAccount(cash.name, cash.isSystem)});
+    fill(m_cashAccount, cashes, payingCash);
 
     m_date->setText(QStringLiteral("📅  ") + fmtDate(form.date));
     m_hijri->setDate(form.date);

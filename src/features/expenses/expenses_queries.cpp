@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "database/expense_list_sums.h"
 #include "database/search_candidates.h"
+#include "domain/accounting/system_cash_account.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QHash>
@@ -137,6 +138,7 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
                                     .args = {filter.tenantId},
                                     .orderBy = QStringLiteral("rowid")}))
         (account.type == u"bank" ? result.bankAccounts : result.cashAccounts).append(account);
+    result.defaultCashId = defaultCashAccountId(db, filter.tenantId);
 
     for (const auto& row : db.customSelect(QStringLiteral("SELECT id, account_code FROM coa_accounts WHERE tenant_id = ? AND id IN "
                                                           "(SELECT coa_account_id FROM expense_types WHERE tenant_id = ?)"),

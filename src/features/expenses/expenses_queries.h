@@ -35,6 +35,7 @@ struct ExpenseListPage {
     QList<ExpenseType> types;          // every type of the tenant, in table order
     QList<Account> bankAccounts;       // not deleted
     QList<Account> cashAccounts;       // not deleted
+    std::optional<QString> defaultCashId; // the one an expense without a cash account pays from
     QHash<QString, QString> coaCodes;  // a type's linked chart account: its code
 };
 

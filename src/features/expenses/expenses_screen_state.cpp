@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 
@@ -148,6 +150,17 @@ QString ExpensesScreenState::paymentLabel(const Expense& expense) const
     return kv::t(QStringLiteral("bank"), QStringLiteral("Bank"));
 }
 
+QString ExpensesScreenState::shownCashId() const
+{
+    const auto listed = [this](const QString& id) {
+        return !id.isEmpty() && std::any_of(cashAccounts().begin(), cashAccounts().end(), [&](const Account& a) { return a.id == id; });
+    };
+    if (listed(m_form.cashId))
+        return m_form.cashId;
+    const QString fallback = m_result.defaultCashId.value_or(QString());
+    return listed(fallback) ? fallback : QString();
+}
+
 void ExpensesScreenState::setField(const QString& key, const QString& value)
 {
     if (key == u"typeId") {
@@ -245,7 +258,8 @@ ExpenseRequest ExpensesScreenState::request() const
     request.currencyId = m_form.currencyId;
     request.paymentMethod = m_form.method;
     request.bankAccountId = m_form.bankId.isEmpty() ? std::nullopt : std::optional<QString>(m_form.bankId);
-    request.cashAccountId = m_form.cashId.isEmpty() ? std::nullopt : std::optional<QString>(m_form.cashId);
+    const QString cashId = m_form.method == u"cash" ? shownCashId() : QString();
+    request.cashAccountId = cashId.isEmpty() ? std::nullopt : std::optional<QString>(cashId);
     request.expenseDate = m_form.date;
     request.notes = noneWhenBlank(m_form.notes);
     request.referenceNo = noneWhenBlank(m_form.refNo);

@@ -60,6 +60,9 @@ public:
     const QList<ExpenseType>& activeTypes() const { return m_activeTypes; }
     const QList<Account>& bankAccounts() const { return m_result.bankAccounts; }
     const QList<Account>& cashAccounts() const { return m_result.cashAccounts; }
+    // The cash account the form shows and the save pays from: the chosen one while it is among
+    // the cash accounts, else the one a posting without a choice takes; empty when there is none.
+    QString shownCashId() const;
     // Among the active types; among the bank accounts not deleted.
     std::optional<ExpenseType> findType(const QString& id) const;
     std::optional<Account> findBank(const std::optional<QString>& id) const;

@@ -118,6 +118,18 @@ NewPurchaseReturnDialog::NewPurchaseReturnDialog(ReturnsListEnvironment env, QWi
                     [](const QString&) {});
 }
 
+NewPurchaseReturnDialog::~NewPurchaseReturnDialog()
+{
+    // A picker that loses the focus as it goes asks the state for its label: the widgets go
+    // while the state is still there.
+    // One may take another with it (a picker its list): each is looked at again first.
+    QList<QPointer<QWidget>> children;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        children.append(child);
+    for (const QPointer<QWidget>& child : std::as_const(children))
+        delete child.data();
+}
+
 void NewPurchaseReturnDialog::render()
 {
     while (QLayoutItem* item = m_bodyLayout->takeAt(0)) {
@@ -149,9 +161,9 @@ void NewPurchaseReturnDialog::render()
     SearchablePickerOptions options;
     options.labelOf = [this](int i) {
         const PurchaseInvoice& invoice = m_state.data().invoices[size_t(i)];
-        return invoice.invoiceNumber + QStringLiteral("  ·  ") + m_state.vendorOf(invoice);
+        return NewPurchaseReturnState::numberOf(invoice) + QStringLiteral("  ·  ") + m_state.vendorOf(invoice);
     };
-    options.titleOf = [this](int i) { return m_state.data().invoices[size_t(i)].invoiceNumber; };
+    options.titleOf = [this](int i) { return NewPurchaseReturnState::numberOf(m_state.data().invoices[size_t(i)]); };
     options.subtitleOf = [this](int i) {
         const PurchaseInvoice& invoice = m_state.data().invoices[size_t(i)];
         return m_state.vendorOf(invoice) + QStringLiteral("  ·  ") + purchaseInvoiceDateText(invoice.invoiceDate);
@@ -263,7 +275,7 @@ void NewPurchaseReturnDialog::renderMiddle()
             v->addWidget(none);
         } else {
             SearchablePickerOptions options;
-            options.labelOf = [accounts](int i) { return accounts[size_t(i)].name; };
+            options.labelOf = [accounts](int i) { return NewPurchaseReturnState::accountName(accounts[size_t(i)]); };
             options.titleOf = options.labelOf;
             options.subtitleOf = [accounts](int i) {
                 const Account& a = accounts[size_t(i)];
@@ -271,7 +283,7 @@ void NewPurchaseReturnDialog::renderMiddle()
             };
             options.trailingOf = [accounts](int i) { return QString::number(accounts[size_t(i)].balance, 'f', 2); };
             options.matches = [accounts](int i, const QString& query) {
-                return accounts[size_t(i)].name.toLower().contains(query.toLower());
+                return NewPurchaseReturnState::accountName(accounts[size_t(i)]).toLower().contains(query.toLower());
             };
             options.hintText = keyText("returnSelectAccount");
             options.emptyText = keyText("noResults");

@@ -20,6 +20,7 @@ class NewPurchaseReturnDialog : public QDialog {
     Q_OBJECT
 public:
     explicit NewPurchaseReturnDialog(ReturnsListEnvironment env, QWidget* parent = nullptr);
+    ~NewPurchaseReturnDialog() override;
 
     NewPurchaseReturnState& state() { return m_state; }
     SearchablePickerField* invoicePicker() const { return m_invoicePicker; }

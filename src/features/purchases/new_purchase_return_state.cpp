@@ -1,9 +1,11 @@
 #include "features/purchases/new_purchase_return_state.h"
 
 #include "base/domain_exceptions.h"
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/stock/inventory_service.h"
+#include "domain/trade/invoice_numbers.h"
 #include "session/currency_state.h"
 
 #include <QRegularExpression>
@@ -198,6 +200,16 @@ void NewPurchaseReturnState::pickSettlement(const QString& value)
     if (!proposed && !candidates.empty())
         proposed = &candidates.front();
     m_accountId = proposed ? std::optional<QString>(proposed->id) : std::nullopt;
+}
+
+QString NewPurchaseReturnState::numberOf(const PurchaseInvoice& invoice)
+{
+    return printableInvoiceNumber(invoice.invoiceNumber);
+}
+
+QString NewPurchaseReturnState::accountName(const Account& account)
+{
+    return account_names::partyAccount(account.name, account.isSystem);
 }
 
 QString NewPurchaseReturnState::vendorOf(const PurchaseInvoice& invoice) const

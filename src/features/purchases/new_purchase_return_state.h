@@ -88,6 +88,10 @@ public:
     std::vector<Account> accountsFor(const QString& settlement) const;
 
     QString vendorOf(const PurchaseInvoice& invoice) const;
+    // The invoice's number as the purchase list shows it.
+    static QString numberOf(const PurchaseInvoice& invoice);
+    // A cash or bank account's name: the system's own till in the interface language.
+    static QString accountName(const Account& account);
     // The invoice currency's symbol (the base one when unknown), a blank, the total.
     QString amountOf(const PurchaseInvoice& invoice) const;
     // The symbol of the chosen invoice's currency.

@@ -1,6 +1,7 @@
 // The expenses hub's two tabs as widgets on a real business file: saves, edits and deletes
 // through the screen compared whole with what the journal, ledgers and outbox hold; every
 // refusal told in words and leaving every row count as it was.
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "domain/accounting/system_cash_account.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -156,6 +158,59 @@ TEST_F(ExpensesScreenTest, SaveEditAndDeletePostOnceAndQueueOnce)
     EXPECT_TRUE(journal().empty()) << "the posting reversed";
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT count(*) FROM bank_account_ledger")), 0);
     EXPECT_EQ(outboxOf(QStringLiteral("expenses")), std::vector<QString>({"create", "update", "delete"}));
+}
+
+// The cash box reads the account the save pays from, never "Select cash account" while the
+// save would take one unseen; the program's own till in the reader's language.
+TEST_F(ExpensesScreenTest, TheCashBoxShowsTheAccountTheExpensePaysFrom)
+{
+    const QString drawer = addLinkedParty(QStringLiteral("cash"), QStringLiteral("Drawer"), QStringLiteral("1000"));
+    const QString tillName = BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("chartAccount1000"));
+    ASSERT_FALSE(tillName.isEmpty());
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    const auto speakEnglish = qScopeGuard([] { kv::setTranslateHook({}); });
+    struct Case {
+        const char* name;
+        std::function<void(ExpensesScreen&)> steps;
+        QString shown;
+        QString paidFrom;
+    };
+    const Case cases[] = {
+        {"nothing chosen", [](ExpensesScreen&) {}, tillName, cash},
+        {"the drawer chosen", [&](ExpensesScreen& screen) { screen.setField(QStringLiteral("cashId"), drawer); }, QStringLiteral("Drawer"),
+         drawer},
+        {"the drawer chosen, then the bank tile and the cash tile again",
+         [&](ExpensesScreen& screen) {
+             screen.setField(QStringLiteral("cashId"), drawer);
+             screen.setField(QStringLiteral("method"), QStringLiteral("bank"));
+             screen.setField(QStringLiteral("method"), QStringLiteral("cash"));
+         },
+         tillName, cash},
+        {"a cash box deleted since it was chosen",
+         [&](ExpensesScreen& screen) {
+             screen.setField(QStringLiteral("cashId"), QStringLiteral("cash-gone"));
+         },
+         tillName, cash},
+    };
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = openScreen();
+        screen->toggleForm();
+        screen->setField(QStringLiteral("typeId"), QStringLiteral("t-fuel"));
+        screen->setField(QStringLiteral("amount"), QStringLiteral("40"));
+        c.steps(*screen);
+        QApplication::processEvents();
+        const auto* box = screen->findChild<QComboBox*>(QStringLiteral("formCash"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisibleTo(screen.get()));
+        EXPECT_EQ(box->currentText(), c.shown);
+        EXPECT_EQ(box->findData(QString()), -1) << "no empty choice while an account pays";
+        screen->save();
+        settle(*screen, ++saved);
+        const auto paid = db().customSelect(QStringLiteral("SELECT cash_account_id FROM expenses ORDER BY rowid DESC LIMIT 1")).scalar();
+        EXPECT_EQ(paid.toText(), c.paidFrom);
+    }
 }
 
 TEST_F(ExpensesScreenTest, RefusalsAreToldAndChangeNothing)

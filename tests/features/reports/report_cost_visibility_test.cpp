@@ -13,6 +13,7 @@
 #include "session/permission_state.h"
 #include "support/pending_report_jobs.h"
 #include "support/reader_digits.h"
+#include "support/report_cost_words.h"
 #include "ui/state/report_environment.h"
 #include "ui/state/report_tab_declaration.h"
 #include "ui/widgets/report_table.h"
@@ -67,8 +68,6 @@ protected:
     // tiles and what the CSV and the print leave in (the model's columns less the hidden ones).
     CostWalk walk(PermissionState& rights)
     {
-        static const QRegularExpression costWords(QStringLiteral("\\b(cost|costs|profit|margin|value|valuation)\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
         CostWalk found;
         for (const QString& screen : registeredReportScreens()) {
             ReportScreenSpec spec;
@@ -83,21 +82,8 @@ protected:
                 if (view.shownBody(tab) != QStringLiteral("table"))
                     continue;
                 ++found.tablesShown;
-                // The audit's old and new values are any field's stored values, not a column of
-                // cost: the tab masks cost fields itself (its own test), so their labels are not words
-                // of cost here.
-                const QStringList fieldValues{kv::t(QStringLiteral("oldValue")), kv::t(QStringLiteral("newValue"))};
-                const auto check = [&](const QString& place, const QString& label) {
-                    if (costWords.match(label).hasMatch() && !fieldValues.contains(label))
-                        found.costShown << where + place + QStringLiteral(": ") + label;
-                };
-                for (const ReportEffectiveColumn& column : view.table(tab)->effectiveColumns())
-                    check(QStringLiteral("table"), column.column.label);
-                for (const auto& [label, value] : view.tiles(tab))
-                    check(QStringLiteral("tile"), label);
-                if (const ReportModel* model = view.table(tab)->model())
-                    for (const ReportColumn& column : model->visibleColumns(view.state().hidden(tab)))
-                        check(QStringLiteral("CSV and print"), column.label);
+                for (const QString& label : costShownOn(view, tab))
+                    found.costShown << where + label;
             }
         }
         return found;
@@ -110,18 +96,27 @@ TEST_F(ReportCostVisibilityTest, NoTabShowsCostToARoleThatMayNotViewPurchaseInvo
 {
     PermissionState owner;
     owner.setPermissions(allPermissions());
-    const CostWalk all = walk(owner);
-    ASSERT_GT(all.tablesShown, 20) << "the walk opens the tabs";
-    EXPECT_GT(all.costShown.size(), 20) << "the owner sees cost, profit, margin and stock value";
-
     PermissionMap withoutCost = allPermissions();
     withoutCost.set(kCostRight, {});
     PermissionState cashier;
     cashier.setPermissions(withoutCost);
     ASSERT_FALSE(canSeeCost(&cashier));
-    const CostWalk shown = walk(cashier);
-    EXPECT_GT(shown.tablesShown, 10) << "the tabs without cost are still there";
-    EXPECT_EQ(shown.costShown.join(u'\n').toStdString(), "");
+    // In each language the words of cost are the reader's: the owner's tabs show them, so the
+    // walk would see one shown to the cashier.
+    for (const char* language : {"en", "fa", "ps"}) {
+        SCOPED_TRACE(language);
+        const QString code = QString::fromLatin1(language);
+        kv::setInterfaceLanguage(code);
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        const CostWalk all = walk(owner);
+        ASSERT_GT(all.tablesShown, 20) << "the walk opens the tabs";
+        EXPECT_GT(all.costShown.size(), 20) << "the owner sees cost, profit, margin and stock value";
+        const CostWalk shown = walk(cashier);
+        EXPECT_GT(shown.tablesShown, 10) << "the tabs without cost are still there";
+        EXPECT_EQ(shown.costShown.join(u'\n').toStdString(), "");
+    }
+    kv::setTranslateHook({});
+    kv::setInterfaceLanguage(QStringLiteral("en"));
 }
 
 // Every tab's print, read back from its PDF in Dari and in Pashto: no English word but the names

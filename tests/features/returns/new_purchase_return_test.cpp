@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "base/localization/builtin_catalogue.h"
 #include "base/permission_catalogue.h"
 #include "domain/trade/purchase_return_service.h"
 
@@ -337,6 +338,50 @@ TEST_F(NewPurchaseReturnTest, TheInvoiceSearchStandsAtTheTopWithItsListInsideThe
         EXPECT_LE(list.bottom(), dialog.height()) << "the list ends at " << list.bottom() << " of " << dialog.height();
     }
     EXPECT_TRUE(listShown);
+}
+
+// In Dari: the invoice reads by the number the purchase list shows, the till the program made by
+// its name in the reader's language, an account a user named as typed.
+TEST_F(NewPurchaseReturnTest, TheInvoiceAndTheTillReadAsTheListsShowThemInTheReadersLanguage)
+{
+    const PurchaseResult invoice = buy(purchase({line(QStringLiteral("p2"), 10, 10)}, 0, 0, QStringLiteral("credit")));
+    const QString made = BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("chartAccount1000"));
+    ASSERT_FALSE(made.isEmpty());
+    struct Case {
+        const char* name;
+        const char* number;  // as stored
+        const char* shown;   // as the purchase list shows it
+        const char* tillName;
+        bool system;
+        QString tillShown;
+    };
+    const Case cases[] = {
+        {"a counter's number with its clock part", "PUR-D-00007-mz1k2q3", "PUR-D-00007", "Cash", true, made},
+        {"a device's number, shown whole", "PUR-1798615267583-ff1276", "PUR-1798615267583-ff1276", "Cash", true, made},
+        {"a cash box a user called Cash", "PUR-0042", "PUR-0042", "Cash", false, QStringLiteral("Cash")},
+        {"a till the user renamed", "PUR-0042", "PUR-0042", "Drawer 2", true, QStringLiteral("Drawer 2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().customStatement(QStringLiteral("UPDATE purchase_invoices SET invoice_number = ? WHERE id = ?"),
+                             {QString::fromLatin1(c.number), invoice.id});
+        db().customStatement(QStringLiteral("UPDATE accounts SET name = ?, is_system = ? WHERE id = ?"),
+                             {QString::fromLatin1(c.tillName), c.system ? 1 : 0, till});
+        kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+        NewPurchaseReturnDialog dialog(env());
+        dialog.show();
+        dialog.pickInvoice(0);
+        dialog.setQuantity(0, QStringLiteral("1"));
+        dialog.pickSettlement(QStringLiteral("cash"));
+        QApplication::processEvents();
+        ASSERT_NE(dialog.invoicePicker(), nullptr);
+        EXPECT_EQ(dialog.invoicePicker()->text(), QString::fromLatin1(c.shown) + QStringLiteral("  ·  Zarif"));
+        auto* account = dialog.findChild<SearchablePickerField*>(QStringLiteral("accountPicker"));
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(dialog.state().selectedAccountId(), till);
+        EXPECT_EQ(account->text(), c.tillShown);
+        kv::setTranslateHook({});
+    }
 }
 
 TEST_F(NewPurchaseReturnTest, ARefundAndItsCancelWriteTheBooksWhole)
