@@ -197,16 +197,97 @@ const TriggerKeptTable& definition()
 
 } // namespace asset_voucher_cents
 
+// ---- per tenant, status and method: the live assets' shown figures ------------------------------
+
+namespace asset_depreciation_buckets {
+
+// Each figure in whole cents as a row of the depreciation report shows it, shown as stored.
+QString cents(const QString& figure)
+{
+    return QStringLiteral("CAST(coalesce(ROUND((%1) * 100), 0) AS INTEGER)").arg(figure);
+}
+
+QString signed_(int sign, const QString& figure)
+{
+    return (sign > 0 ? QString() : QStringLiteral("-")) + figure;
+}
+
+const QString kKey = QStringLiteral("coalesce(%1.status, ''), coalesce(%1.depreciation_method, '')");
+
+// An asset row added or taken away, when live, with its kept charge as it stands.
+QString asset(const QString& row, int sign)
+{
+    const QString charge =
+        QStringLiteral("coalesce((SELECT %1 FROM asset_depreciation_sums k WHERE k.tenant_id = %2.tenant_id AND k.asset_id = %2.id), 0)")
+            .arg(cents(QStringLiteral("coalesce(k.amount, 0)")), row);
+    return QStringLiteral("INSERT INTO asset_depreciation_buckets (tenant_id, status, method, n, cost_cents, charge_cents, "
+                          "accumulated_cents, book_cents) SELECT %1.tenant_id, %2, %3, %4, %5, %6, %7 WHERE %1.is_deleted = 0 "
+                          "AND %1.tenant_id IS NOT NULL ON CONFLICT (tenant_id, status, method) DO UPDATE SET n = n + excluded.n, "
+                          "cost_cents = cost_cents + excluded.cost_cents, charge_cents = charge_cents + excluded.charge_cents, "
+                          "accumulated_cents = accumulated_cents + excluded.accumulated_cents, book_cents = book_cents + excluded.book_cents;")
+        .arg(row, kKey.arg(row), signed_(sign, QStringLiteral("1")), signed_(sign, cents(row + QStringLiteral(".original_cost"))),
+             signed_(sign, charge), signed_(sign, cents(row + QStringLiteral(".accumulated_depreciation"))),
+             signed_(sign, cents(QStringLiteral("%1.original_cost - %1.accumulated_depreciation").arg(row))));
+}
+
+// A kept charge row added or taken away under its live asset's bucket.
+QString charge(const QString& row, int sign)
+{
+    return QStringLiteral("UPDATE asset_depreciation_buckets SET charge_cents = charge_cents + %1 WHERE (tenant_id, status, method) = "
+                          "(SELECT f.tenant_id, %2 FROM fixed_assets f WHERE f.id = %3.asset_id AND f.tenant_id = %3.tenant_id "
+                          "AND f.is_deleted = 0);")
+        .arg(signed_(sign, cents(QStringLiteral("coalesce(%1.amount, 0)").arg(row))), kKey.arg(QStringLiteral("f")), row);
+}
+
+void recount(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM asset_depreciation_buckets"));
+    db.executor().execute(QStringLiteral("INSERT INTO asset_depreciation_buckets (tenant_id, status, method, n, cost_cents, charge_cents, "
+                                         "accumulated_cents, book_cents) SELECT f.tenant_id, %1, count(*), sum(%2), sum(%3), sum(%4), "
+                                         "sum(%5) FROM fixed_assets f LEFT JOIN asset_depreciation_sums k ON k.tenant_id = f.tenant_id "
+                                         "AND k.asset_id = f.id WHERE f.is_deleted = 0 AND f.tenant_id IS NOT NULL GROUP BY 1, 2, 3")
+                              .arg(kKey.arg(QStringLiteral("f")), cents(QStringLiteral("f.original_cost")),
+                                   cents(QStringLiteral("coalesce(k.amount, 0)")), cents(QStringLiteral("f.accumulated_depreciation")),
+                                   cents(QStringLiteral("f.original_cost - f.accumulated_depreciation"))));
+}
+
+const TriggerKeptTable& definition()
+{
+    static const TriggerKeptTable table = [] {
+        std::vector<KeptTrigger> triggers;
+        addKeptRowTriggers(triggers, QStringLiteral("asset_depreciation_buckets_asset"), QStringLiteral("fixed_assets"),
+                           QStringLiteral("id, tenant_id, status, depreciation_method, original_cost, accumulated_depreciation, is_deleted"),
+                           asset);
+        addKeptRowTriggers(triggers, QStringLiteral("asset_depreciation_buckets_charge"), kAssetDepreciationSumsTable,
+                           QStringLiteral("tenant_id, asset_id, amount"), charge);
+        return TriggerKeptTable{
+            kAssetDepreciationBucketsTable,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS asset_depreciation_buckets (tenant_id TEXT NOT NULL, status TEXT NOT NULL, "
+                           "method TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, cost_cents INTEGER NOT NULL DEFAULT 0, "
+                           "charge_cents INTEGER NOT NULL DEFAULT 0, accumulated_cents INTEGER NOT NULL DEFAULT 0, "
+                           "book_cents INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status, method)) WITHOUT ROWID"),
+            std::move(triggers),
+            recount,
+            QStringLiteral("the assets' depreciation buckets were incomplete and were taken again"),
+            {}};
+    }();
+    return table;
+}
+
+} // namespace asset_depreciation_buckets
+
 } // namespace
 
 void ensureAssetDepreciationSums(AppDatabase& db, bool rebuild)
 {
     ensureTriggerKeptTable(db, asset_depreciation_sums::definition(), rebuild);
     ensureTriggerKeptTable(db, asset_voucher_cents::definition(), rebuild);
+    ensureTriggerKeptTable(db, asset_depreciation_buckets::definition(), rebuild);
 }
 
 void dropAssetDepreciationSumsTriggers(AppDatabase& db)
 {
     dropKeptTriggers(db, asset_depreciation_sums::definition());
     dropKeptTriggers(db, asset_voucher_cents::definition());
+    dropKeptTriggers(db, asset_depreciation_buckets::definition());
 }

@@ -17,7 +17,13 @@ inline const QString kAssetDepreciationSumsTable = QStringLiteral("asset_depreci
 // from the vouchers it holds, when none of their lines has a part of a cent, instead of every line; the acquisition and disposal counts add the lines of a range's vouchers.
 inline const QString kAssetVoucherCentsTable = QStringLiteral("asset_voucher_cents");
 
-// Creates both tables and their triggers where missing; when any was missing, or when rebuild is set,
+// Per tenant, asset status and method (none: the empty text), the live assets' count and, in whole
+// cents as the depreciation report shows each row at the stored figures, their cost, kept charge,
+// accumulated depreciation and book value; kept on the assets and on the charges above. The
+// report's totals over a range that holds every charge read a few rows under a status or method.
+inline const QString kAssetDepreciationBucketsTable = QStringLiteral("asset_depreciation_buckets");
+
+// Creates the three tables and their triggers where missing; when any was missing, or when rebuild is set,
 // the sums are taken again from the lines.
 void ensureAssetDepreciationSums(AppDatabase& db, bool rebuild);
 // Drops their triggers before the vouchers, their lines or the assets are rebuilt.

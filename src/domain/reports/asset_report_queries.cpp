@@ -953,6 +953,37 @@ std::optional<qint64> keptRangeChargeCents(AppDatabase& db, const AssetReportQue
     return result.rows.front()[0].toInt();
 }
 
+// The depreciation report's totals over a range that holds every charge, from the kept buckets of
+// the tenant's live assets by status and method: each row's figures are then its stored ones and
+// its kept charge, shown as stored. None when a selection narrows the assets otherwise, a status
+// or method chosen is the empty text (the buckets' text for none), or the figures are divided.
+std::optional<AssetReportSums> keptDepreciationSums(AppDatabase& db, const AssetReportQuery& query, double divisor)
+{
+    const AssetReportFilter& f = query.filter;
+    if ((divisor != 0.0 && divisor != 1.0) || f.assetCode || f.category || f.location || (f.assetStatus && f.assetStatus->isEmpty()) ||
+        (f.method && f.method->isEmpty()))
+        return std::nullopt;
+    ReportSqlFilter chosen;
+    chosen.add(QStringLiteral("b.tenant_id = ?"), {query.tenantId});
+    chosen.eq(QStringLiteral("b.status"), f.assetStatus);
+    chosen.eq(QStringLiteral("b.method"), f.method);
+    if (f.currency)
+        chosen.add(QStringLiteral("COALESCE(%1, '') = ?").arg(kBaseCode), {query.tenantId, *f.currency});
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT COALESCE(SUM(b.n), 0), COALESCE(SUM(b.cost_cents), 0), "
+                                                            "COALESCE(SUM(b.charge_cents), 0), COALESCE(SUM(b.accumulated_cents), 0), "
+                                                            "COALESCE(SUM(b.book_cents), 0) FROM asset_depreciation_buckets b ") +
+                                                 chosen.where(),
+                                             chosen.variables());
+    AssetReportSums sums;
+    if (result.rows.empty())
+        return sums;
+    const auto& row = result.rows.front();
+    sums.rows = row[0].toInt();
+    for (std::size_t i = 1; i < 5; ++i)
+        sums.figures.push_back(roundMoney(double(row[i].toInt()) / 100.0));
+    return sums;
+}
+
 AssetStatement maintenanceRowsFrom(const AssetReportQuery& query)
 {
     const ReportSqlFilter filter = maintenanceFilter(query);
@@ -1004,7 +1035,11 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         from = assetRowsFrom(report, query);
     } else if (report == AssetReport::Depreciation) {
         // A range that holds every posted depreciation voucher charges each asset its kept sum.
-        if (rangeHoldsEveryDepreciation(db, query)) {
+        const bool everyCharge = rangeHoldsEveryDepreciation(db, query);
+        if (everyCharge)
+            if (std::optional<AssetReportSums> kept = keptDepreciationSums(db, query, divisor))
+                return *kept;
+        if (everyCharge) {
             figures = {QStringLiteral("f.original_cost"), kKeptDepreciation, QStringLiteral("f.accumulated_depreciation"),
                        QStringLiteral("f.original_cost - f.accumulated_depreciation")};
             from = assetRowsFrom(report, query, kKeptDepreciationJoin);

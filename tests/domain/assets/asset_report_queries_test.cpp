@@ -1075,7 +1075,8 @@ TEST_F(AssetReportTest, AValuationPageIsTheWholeListsRowAtEveryDay)
 }
 
 // The figures read from kept rows (a range's depreciation charge from the vouchers it holds, the
-// acquisition and disposal counts from the vouchers' line counts) against the same figures taken
+// totals over every charge from the buckets by status and method, the acquisition and disposal
+// counts from the vouchers' line counts) against the same figures taken
 // from the whole list, after every kind of write: posted through the service, a draft edited and
 // posted, unposted and posted again by another device, a line edited, a voucher deleted, vouchers,
 // lines and assets pulled in any order, removed outright and pulled again, moved to another
@@ -1115,14 +1116,17 @@ TEST_F(AssetReportTest, KeptBackedFiguresEqualTheWholeListAfterEveryKindOfWrite)
         std::optional<QDate> from;
         std::optional<QDate> to;
     };
-    const Span spans[] = {{"first half of 2025", QDate(2025, 1, 1), QDate(2025, 6, 30)},
+    const Span spans[] = {{"every date", std::nullopt, std::nullopt},
+                          {"first half of 2025", QDate(2025, 1, 1), QDate(2025, 6, 30)},
                           {"March to November 2025", QDate(2025, 3, 1), QDate(2025, 11, 30)},
                           {"to August 2025", std::nullopt, QDate(2025, 8, 31)},
                           {"from October 2025", QDate(2025, 10, 1), std::nullopt}};
     const std::vector<FilterCase> filters{{"none", [](AssetReportFilter&) {}},
                                           {"a currency", [](AssetReportFilter& f) { f.currency = QStringLiteral("AFN"); }},
                                           {"a currency of none", [](AssetReportFilter& f) { f.currency = QStringLiteral("USD"); }},
-                                          {"a supplier", [](AssetReportFilter& f) { f.supplier = QStringLiteral("Kabul Motors"); }}};
+                                          {"a supplier", [](AssetReportFilter& f) { f.supplier = QStringLiteral("Kabul Motors"); }},
+                                          {"a status", [](AssetReportFilter& f) { f.assetStatus = QStringLiteral("active"); }},
+                                          {"a method", [](AssetReportFilter& f) { f.method = QStringLiteral("straight_line"); }}};
     const std::vector<FilterCase> maintenanceFilters{
         {"none", [](AssetReportFilter&) {}},
         {"upgrades", [](AssetReportFilter& f) { f.maintenanceType = QStringLiteral("upgrade"); }},
@@ -1245,6 +1249,24 @@ TEST_F(AssetReportTest, KeptBackedFiguresEqualTheWholeListAfterEveryKindOfWrite)
              pulledLine(id("pl-late2", round), id("pv-late", round), id("late2", round), 9.9);
              pulledAsset(id("late1", round), tenant);
              pulledAsset(id("late2", round), tenant);
+             // And one before its first charge.
+             pulledAsset(id("early", round), tenant);
+             pulledLine(id("pl-early", round), id("pv-late", round), id("early", round), 4.4);
+         }},
+        {"an asset's cost and method changed by a pull",
+         [&](int, const QDate&) {
+             exec(QStringLiteral("UPDATE fixed_assets SET original_cost = original_cost + 0.5, depreciation_method = CASE "
+                                 "depreciation_method WHEN 'straight_line' THEN 'written_down_value' ELSE 'straight_line' END WHERE id = ?"),
+                  {van});
+         }},
+        {"an asset's charge taken again, as an open's recount does",
+         [&](int, const QDate&) {
+             exec(QStringLiteral("DELETE FROM asset_depreciation_sums WHERE tenant_id = ? AND asset_id = ?"), {tenant, desk});
+             exec(QStringLiteral("INSERT INTO asset_depreciation_sums (tenant_id, asset_id, lines, amount) SELECT v.tenant_id, l.asset_id, "
+                                 "count(*), sum(l.amount) FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id "
+                                 "WHERE v.voucher_type = 'depreciation' AND v.status = 'posted' AND v.is_deleted = 0 "
+                                 "AND v.tenant_id = ? AND l.asset_id = ? GROUP BY 1, 2"),
+                  {tenant, desk});
          }},
         {"an asset deleted, another removed outright",
          [&](int round, const QDate&) {
@@ -1314,12 +1336,12 @@ TEST_F(AssetReportTest, KeptBackedFiguresEqualTheWholeListAfterEveryKindOfWrite)
         QStringList names;
         for (const auto& row :
              db().customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND (name GLOB 'asset_voucher_cents_*' "
-                                              "OR name GLOB 'asset_maintenance_day_counts_*') ORDER BY name"))
+                                              "OR name GLOB 'asset_maintenance_day_counts_*' OR name GLOB 'asset_depreciation_buckets_*') ORDER BY name"))
                  .rows)
             names << row[0].toText();
         return names;
     }();
-    ASSERT_EQ(triggers.size(), 12);
+    ASSERT_EQ(triggers.size(), 18);
     for (const QString& trigger : triggers) {
         SCOPED_TRACE(trigger.toStdString());
         db().customStatement(QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger));
