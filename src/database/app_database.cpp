@@ -18,6 +18,7 @@
 #include "database/estimate_day_totals.h"
 #include "database/invoice_day_counts.h"
 #include "database/asset_depreciation_sums.h"
+#include "database/asset_maintenance_day_counts.h"
 #include "database/employee_advance_figures.h"
 #include "database/employee_advance_sums.h"
 #include "database/overtime_month_hours.h"
@@ -211,6 +212,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureAuditSecretChanges(db, rebuild);
     ensureAttendanceSpanCounts(db, rebuild);
     ensureAssetDepreciationSums(db, rebuild);
+    ensureAssetMaintenanceDayCounts(db, rebuild);
     ensureEmployeeAdvanceFigures(db, rebuild);
     ensureEmployeeAdvanceSums(db, rebuild);
     ensureOvertimeMonthHours(db, rebuild);
@@ -420,8 +422,11 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropStockBalanceSumsTriggers(*this);
     if (table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sales_invoices"))
         dropProductLastMovesTriggers(*this);
-    if (table.sqlName == QLatin1String("asset_vouchers") || table.sqlName == QLatin1String("asset_voucher_lines"))
+    if (table.sqlName == QLatin1String("asset_vouchers") || table.sqlName == QLatin1String("asset_voucher_lines")
+        || table.sqlName == QLatin1String("fixed_assets"))
         dropAssetDepreciationSumsTriggers(*this);
+    if (table.sqlName == QLatin1String("asset_maintenances"))
+        dropAssetMaintenanceDayCountsTriggers(*this);
     if (table.sqlName == QLatin1String("overtime_entries"))
         dropOvertimeMonthHoursTriggers(*this);
     if (table.sqlName == QLatin1String("employee_advance_recoveries") || table.sqlName == QLatin1String("payroll_records")

@@ -88,16 +88,206 @@ const TriggerKeptTable& definition()
 }
 
 } // namespace asset_depreciation_sums
+
+// ---- per voucher: its lines, and the whole cents of those on live assets --------------------------------------
+
+namespace asset_voucher_cents {
+
+// A line's whole cents and whether it has a part of a cent, as SQL over its amount.
+QString cents(const QString& row)
+{
+    return QStringLiteral("CAST(ROUND(coalesce(%1.amount, 0) * 100) AS INTEGER)").arg(row);
+}
+QString uneven(const QString& row)
+{
+    return QStringLiteral("(ABS(coalesce(%1.amount, 0) * 100 - ROUND(coalesce(%1.amount, 0) * 100)) > 1e-6)").arg(row);
+}
+
+const QString kMerge = QStringLiteral(" ON CONFLICT (voucher_id) DO UPDATE SET all_lines = all_lines + excluded.all_lines, "
+                                      "lines = lines + excluded.lines, "
+                                      "cents = cents + excluded.cents, uneven = uneven + excluded.uneven;");
+
+QString signOf(int sign)
+{
+    return sign > 0 ? QString() : QStringLiteral("-");
+}
+
+// One line added or taken away: always to its voucher's count of lines, and to the figures of its
+// lines on live assets when its voucher exists and its asset is live in that voucher's tenant.
+QString line(const QString& row, int sign)
+{
+    return QStringLiteral("INSERT INTO asset_voucher_cents (voucher_id, all_lines, lines, cents, uneven) SELECT %1.voucher_id, %2 1, "
+                          "%2 live, %2 live * %3, %2 live * %4 FROM (SELECT EXISTS (SELECT 1 FROM asset_vouchers v JOIN fixed_assets f "
+                          "ON f.id = %1.asset_id AND f.tenant_id = v.tenant_id AND f.is_deleted = 0 WHERE v.id = %1.voucher_id) AS live) "
+                          "WHERE %1.voucher_id IS NOT NULL")
+               .arg(row, signOf(sign), cents(row), uneven(row)) +
+           kMerge;
+}
+
+// The lines (l) joined to one other row and chosen by where, added or taken away voucher by voucher.
+QString linesByVoucher(const QString& joined, const QString& where, int sign)
+{
+    return QStringLiteral("INSERT INTO asset_voucher_cents (voucher_id, lines, cents, uneven) SELECT l.voucher_id, %1 count(*), "
+                          "%1 sum(%2), %1 sum(%3) FROM asset_voucher_lines l JOIN %4 WHERE %5 GROUP BY l.voucher_id")
+               .arg(signOf(sign), cents(QStringLiteral("l")), uneven(QStringLiteral("l")), joined, where) +
+           kMerge;
+}
+
+// Every line of a voucher row on a live asset of its tenant.
+QString voucher(const QString& row, int sign)
+{
+    return linesByVoucher(QStringLiteral("fixed_assets f ON f.id = l.asset_id AND f.tenant_id = %1.tenant_id AND f.is_deleted = 0").arg(row),
+                          QStringLiteral("l.voucher_id = %1.id").arg(row), sign);
+}
+
+// Every line of an asset row, when live, under each voucher of its tenant.
+QString asset(const QString& row, int sign)
+{
+    return linesByVoucher(QStringLiteral("asset_vouchers v ON v.id = l.voucher_id AND v.tenant_id = %1.tenant_id").arg(row),
+                          QStringLiteral("l.asset_id = %1.id AND %1.is_deleted = 0").arg(row), sign);
+}
+
+void recount(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM asset_voucher_cents"));
+    // Every voucher id the lines name, whether its voucher exists or not; the figures of the lines
+    // on assets live in the voucher's tenant.
+    db.executor().execute(QStringLiteral("INSERT INTO asset_voucher_cents (voucher_id, all_lines, lines, cents, uneven) SELECT "
+                                         "l.voucher_id, count(*), count(f.id), coalesce(sum(CASE WHEN f.id IS NULL THEN 0 ELSE %1 END), 0), "
+                                         "coalesce(sum(CASE WHEN f.id IS NULL THEN 0 ELSE %2 END), 0) FROM asset_voucher_lines l "
+                                         "LEFT JOIN asset_vouchers v ON v.id = l.voucher_id LEFT JOIN fixed_assets f ON f.id = l.asset_id "
+                                         "AND f.tenant_id = v.tenant_id AND f.is_deleted = 0 WHERE l.voucher_id IS NOT NULL "
+                                         "GROUP BY l.voucher_id")
+                              .arg(cents(QStringLiteral("l")), uneven(QStringLiteral("l"))));
+}
+
+const TriggerKeptTable& definition()
+{
+    const QString o = QStringLiteral("OLD");
+    const QString n = QStringLiteral("NEW");
+    static const TriggerKeptTable table{
+        kAssetVoucherCentsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS asset_voucher_cents (voucher_id TEXT NOT NULL PRIMARY KEY, "
+                       "all_lines INTEGER NOT NULL DEFAULT 0, lines INTEGER NOT NULL DEFAULT 0, cents INTEGER NOT NULL DEFAULT 0, "
+                       "uneven INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"),
+        {
+            {QStringLiteral("asset_voucher_cents_line_insert"), QStringLiteral("AFTER INSERT ON asset_voucher_lines"), line(n, 1)},
+            {QStringLiteral("asset_voucher_cents_line_delete"), QStringLiteral("AFTER DELETE ON asset_voucher_lines"), line(o, -1)},
+            {QStringLiteral("asset_voucher_cents_line_update"), QStringLiteral("AFTER UPDATE OF voucher_id, asset_id, amount ON asset_voucher_lines"),
+             line(o, -1) + u' ' + line(n, 1),
+             QStringLiteral("OLD.voucher_id IS NOT NEW.voucher_id OR OLD.asset_id IS NOT NEW.asset_id OR OLD.amount IS NOT NEW.amount")},
+            {QStringLiteral("asset_voucher_cents_voucher_insert"), QStringLiteral("AFTER INSERT ON asset_vouchers"), voucher(n, 1)},
+            {QStringLiteral("asset_voucher_cents_voucher_delete"), QStringLiteral("AFTER DELETE ON asset_vouchers"), voucher(o, -1)},
+            {QStringLiteral("asset_voucher_cents_voucher_update"), QStringLiteral("AFTER UPDATE OF id, tenant_id ON asset_vouchers"),
+             voucher(o, -1) + u' ' + voucher(n, 1), QStringLiteral("OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id")},
+            {QStringLiteral("asset_voucher_cents_asset_insert"), QStringLiteral("AFTER INSERT ON fixed_assets"), asset(n, 1),
+             QStringLiteral("NEW.is_deleted = 0")},
+            {QStringLiteral("asset_voucher_cents_asset_delete"), QStringLiteral("AFTER DELETE ON fixed_assets"), asset(o, -1),
+             QStringLiteral("OLD.is_deleted = 0")},
+            {QStringLiteral("asset_voucher_cents_asset_update"), QStringLiteral("AFTER UPDATE OF id, tenant_id, is_deleted ON fixed_assets"),
+             asset(o, -1) + u' ' + asset(n, 1),
+             QStringLiteral("(OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.is_deleted IS NOT NEW.is_deleted) "
+                            "AND (OLD.is_deleted = 0 OR NEW.is_deleted = 0)")},
+        },
+        recount,
+        QStringLiteral("the asset vouchers' line cents were incomplete and were taken again"),
+        {}};
+    return table;
+}
+
+} // namespace asset_voucher_cents
+
+// ---- per tenant, status and method: the live assets' shown figures ------------------------------
+
+namespace asset_depreciation_buckets {
+
+// Each figure in whole cents as a row of the depreciation report shows it, shown as stored.
+QString cents(const QString& figure)
+{
+    return QStringLiteral("CAST(coalesce(ROUND((%1) * 100), 0) AS INTEGER)").arg(figure);
+}
+
+QString signed_(int sign, const QString& figure)
+{
+    return (sign > 0 ? QString() : QStringLiteral("-")) + figure;
+}
+
+const QString kKey = QStringLiteral("coalesce(%1.status, ''), coalesce(%1.depreciation_method, '')");
+
+// An asset row added or taken away, when live, with its kept charge as it stands.
+QString asset(const QString& row, int sign)
+{
+    const QString charge =
+        QStringLiteral("coalesce((SELECT %1 FROM asset_depreciation_sums k WHERE k.tenant_id = %2.tenant_id AND k.asset_id = %2.id), 0)")
+            .arg(cents(QStringLiteral("coalesce(k.amount, 0)")), row);
+    return QStringLiteral("INSERT INTO asset_depreciation_buckets (tenant_id, status, method, n, cost_cents, charge_cents, "
+                          "accumulated_cents, book_cents) SELECT %1.tenant_id, %2, %3, %4, %5, %6, %7 WHERE %1.is_deleted = 0 "
+                          "AND %1.tenant_id IS NOT NULL ON CONFLICT (tenant_id, status, method) DO UPDATE SET n = n + excluded.n, "
+                          "cost_cents = cost_cents + excluded.cost_cents, charge_cents = charge_cents + excluded.charge_cents, "
+                          "accumulated_cents = accumulated_cents + excluded.accumulated_cents, book_cents = book_cents + excluded.book_cents;")
+        .arg(row, kKey.arg(row), signed_(sign, QStringLiteral("1")), signed_(sign, cents(row + QStringLiteral(".original_cost"))),
+             signed_(sign, charge), signed_(sign, cents(row + QStringLiteral(".accumulated_depreciation"))),
+             signed_(sign, cents(QStringLiteral("%1.original_cost - %1.accumulated_depreciation").arg(row))));
+}
+
+// A kept charge row added or taken away under its live asset's bucket.
+QString charge(const QString& row, int sign)
+{
+    return QStringLiteral("UPDATE asset_depreciation_buckets SET charge_cents = charge_cents + %1 WHERE (tenant_id, status, method) = "
+                          "(SELECT f.tenant_id, %2 FROM fixed_assets f WHERE f.id = %3.asset_id AND f.tenant_id = %3.tenant_id "
+                          "AND f.is_deleted = 0);")
+        .arg(signed_(sign, cents(QStringLiteral("coalesce(%1.amount, 0)").arg(row))), kKey.arg(QStringLiteral("f")), row);
+}
+
+void recount(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM asset_depreciation_buckets"));
+    db.executor().execute(QStringLiteral("INSERT INTO asset_depreciation_buckets (tenant_id, status, method, n, cost_cents, charge_cents, "
+                                         "accumulated_cents, book_cents) SELECT f.tenant_id, %1, count(*), sum(%2), sum(%3), sum(%4), "
+                                         "sum(%5) FROM fixed_assets f LEFT JOIN asset_depreciation_sums k ON k.tenant_id = f.tenant_id "
+                                         "AND k.asset_id = f.id WHERE f.is_deleted = 0 AND f.tenant_id IS NOT NULL GROUP BY 1, 2, 3")
+                              .arg(kKey.arg(QStringLiteral("f")), cents(QStringLiteral("f.original_cost")),
+                                   cents(QStringLiteral("coalesce(k.amount, 0)")), cents(QStringLiteral("f.accumulated_depreciation")),
+                                   cents(QStringLiteral("f.original_cost - f.accumulated_depreciation"))));
+}
+
+const TriggerKeptTable& definition()
+{
+    static const TriggerKeptTable table = [] {
+        std::vector<KeptTrigger> triggers;
+        addKeptRowTriggers(triggers, QStringLiteral("asset_depreciation_buckets_asset"), QStringLiteral("fixed_assets"),
+                           QStringLiteral("id, tenant_id, status, depreciation_method, original_cost, accumulated_depreciation, is_deleted"),
+                           asset);
+        addKeptRowTriggers(triggers, QStringLiteral("asset_depreciation_buckets_charge"), kAssetDepreciationSumsTable,
+                           QStringLiteral("tenant_id, asset_id, amount"), charge);
+        return TriggerKeptTable{
+            kAssetDepreciationBucketsTable,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS asset_depreciation_buckets (tenant_id TEXT NOT NULL, status TEXT NOT NULL, "
+                           "method TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, cost_cents INTEGER NOT NULL DEFAULT 0, "
+                           "charge_cents INTEGER NOT NULL DEFAULT 0, accumulated_cents INTEGER NOT NULL DEFAULT 0, "
+                           "book_cents INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status, method)) WITHOUT ROWID"),
+            std::move(triggers),
+            recount,
+            QStringLiteral("the assets' depreciation buckets were incomplete and were taken again"),
+            {}};
+    }();
+    return table;
+}
+
+} // namespace asset_depreciation_buckets
+
 } // namespace
 
 void ensureAssetDepreciationSums(AppDatabase& db, bool rebuild)
 {
-    using namespace asset_depreciation_sums;
-    ensureTriggerKeptTable(db, definition(), rebuild);
+    ensureTriggerKeptTable(db, asset_depreciation_sums::definition(), rebuild);
+    ensureTriggerKeptTable(db, asset_voucher_cents::definition(), rebuild);
+    ensureTriggerKeptTable(db, asset_depreciation_buckets::definition(), rebuild);
 }
 
 void dropAssetDepreciationSumsTriggers(AppDatabase& db)
 {
-    using namespace asset_depreciation_sums;
-    dropKeptTriggers(db, definition());
+    dropKeptTriggers(db, asset_depreciation_sums::definition());
+    dropKeptTriggers(db, asset_voucher_cents::definition());
+    dropKeptTriggers(db, asset_depreciation_buckets::definition());
 }

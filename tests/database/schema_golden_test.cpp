@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_off_line_goods', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'employee_advance_figures', 'employee_advance_sums', 'overtime_month_hours', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_off_line_goods', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'asset_voucher_cents', 'asset_depreciation_buckets', 'asset_maintenance_day_counts', 'employee_advance_figures', 'employee_advance_sums', 'overtime_month_hours', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              199); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month and the stock holdings per product, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals, the sales invoice figures and the returned goods on no invoice line, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures and sums, the overtime month hours, the schema marks
+              202); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month and the stock holdings per product, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals, the sales invoice figures and the returned goods on no invoice line, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -410,11 +410,21 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|accounts_search_config|CREATE TABLE 'accounts_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|accounts_search_data|CREATE TABLE 'accounts_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|asset_depreciation_buckets|CREATE TABLE asset_depreciation_buckets (tenant_id TEXT NOT NULL, status TEXT "
+        "NOT NULL, method TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, cost_cents INTEGER NOT NULL DEFAULT 0, charge_cents "
+        "INTEGER NOT NULL DEFAULT 0, accumulated_cents INTEGER NOT NULL DEFAULT 0, book_cents INTEGER NOT NULL DEFAULT 0, "
+        "PRIMARY KEY (tenant_id, status, method)) WITHOUT ROWID",
         "table|asset_depreciation_sums|CREATE TABLE asset_depreciation_sums (tenant_id TEXT NOT NULL, asset_id TEXT NOT "
         "NULL, lines INTEGER NOT NULL DEFAULT 0, amount REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, asset_id)) WITHOUT "
         "ROWID",
         "table|asset_maintenance_counts|CREATE TABLE asset_maintenance_counts (tenant_id TEXT NOT NULL, is_deleted TEXT "
         "NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
+        "table|asset_maintenance_day_counts|CREATE TABLE asset_maintenance_day_counts (tenant_id TEXT NOT NULL, day "
+        "INTEGER NOT NULL, maintenance_type TEXT NOT NULL, status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY "
+        "KEY (tenant_id, day, maintenance_type, status)) WITHOUT ROWID",
+        "table|asset_voucher_cents|CREATE TABLE asset_voucher_cents (voucher_id TEXT NOT NULL PRIMARY KEY, all_lines "
+        "INTEGER NOT NULL DEFAULT 0, lines INTEGER NOT NULL DEFAULT 0, cents INTEGER NOT NULL DEFAULT 0, uneven "
+        "INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
         "table|attendance_span_counts|CREATE TABLE attendance_span_counts (tenant_id TEXT NOT NULL, span INTEGER NOT "
         "NULL, employee_id TEXT NOT NULL, shift_key TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, present INTEGER NOT "
         "NULL DEFAULT 0, late INTEGER NOT NULL DEFAULT 0, absent INTEGER NOT NULL DEFAULT 0, on_leave INTEGER NOT NULL "
@@ -717,6 +727,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|accounts_search_delete|accounts",
         "trigger|accounts_search_insert|accounts",
         "trigger|accounts_search_update|accounts",
+        "trigger|asset_depreciation_buckets_asset_delete|fixed_assets",
+        "trigger|asset_depreciation_buckets_asset_insert|fixed_assets",
+        "trigger|asset_depreciation_buckets_asset_update|fixed_assets",
+        "trigger|asset_depreciation_buckets_charge_delete|asset_depreciation_sums",
+        "trigger|asset_depreciation_buckets_charge_insert|asset_depreciation_sums",
+        "trigger|asset_depreciation_buckets_charge_update|asset_depreciation_sums",
         "trigger|asset_depreciation_sums_line_delete|asset_voucher_lines",
         "trigger|asset_depreciation_sums_line_insert|asset_voucher_lines",
         "trigger|asset_depreciation_sums_line_update|asset_voucher_lines",
@@ -726,6 +742,18 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|asset_maintenance_counts_delete|asset_maintenances",
         "trigger|asset_maintenance_counts_insert|asset_maintenances",
         "trigger|asset_maintenance_counts_update|asset_maintenances",
+        "trigger|asset_maintenance_day_counts_delete|asset_maintenances",
+        "trigger|asset_maintenance_day_counts_insert|asset_maintenances",
+        "trigger|asset_maintenance_day_counts_update|asset_maintenances",
+        "trigger|asset_voucher_cents_asset_delete|fixed_assets",
+        "trigger|asset_voucher_cents_asset_insert|fixed_assets",
+        "trigger|asset_voucher_cents_asset_update|fixed_assets",
+        "trigger|asset_voucher_cents_line_delete|asset_voucher_lines",
+        "trigger|asset_voucher_cents_line_insert|asset_voucher_lines",
+        "trigger|asset_voucher_cents_line_update|asset_voucher_lines",
+        "trigger|asset_voucher_cents_voucher_delete|asset_vouchers",
+        "trigger|asset_voucher_cents_voucher_insert|asset_vouchers",
+        "trigger|asset_voucher_cents_voucher_update|asset_vouchers",
         "trigger|attendance_span_counts_delete|attendance_records",
         "trigger|attendance_span_counts_insert|attendance_records",
         "trigger|attendance_span_counts_shift_delete|shifts",

@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/asset_maintenance_day_counts.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/assets/asset_rules.h"
 #include "domain/reports/report_sql_filter.h"
@@ -39,6 +40,18 @@ void addRange(ReportSqlFilter& filter, const QString& column, const AssetReportQ
     if (query.to)
         to = endOfDay(query.to->toLocalTime());
     filter.dateRange(column, from, to);
+}
+
+// The range's bounds in whole seconds as addRange binds them; none: open.
+std::pair<std::optional<qint64>, std::optional<qint64>> rangeSeconds(const AssetReportQuery& query)
+{
+    std::optional<qint64> from;
+    if (query.from)
+        from = QDateTime(query.from->toLocalTime().date(), QTime(0, 0)).toSecsSinceEpoch();
+    std::optional<qint64> to;
+    if (query.to)
+        to = QDateTime(query.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+    return {from, to};
 }
 
 // The LIMIT clause of the query's page (nothing without one) and its bound values.
@@ -390,6 +403,16 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
     const QString from = fewAssets ? QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id ")
                                    : QStringLiteral("FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id ");
     LineStatement statement;
+    // Without a selection of the lines themselves or of their assets every line of a voucher in
+    // range counts: the range's vouchers add their kept count of lines.
+    const bool voucherWise = !selected.assetCode && !selected.category && !selected.disposalMethod && !selected.gainLoss;
+    if (read == LineRead::Count && voucherWise) {
+        statement.sql = QStringLiteral("SELECT COALESCE(SUM(k.all_lines), 0) FROM asset_vouchers v CROSS JOIN asset_voucher_cents k "
+                                       "ON k.voucher_id = v.id ") +
+                        joins.sql() + filter.where();
+        statement.args = filter.variables();
+        return statement;
+    }
     if (read == LineRead::Count) {
         statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + joins.sql() + filter.where();
         statement.args = filter.variables();
@@ -899,13 +922,66 @@ bool rangeHoldsEveryDepreciation(AppDatabase& db, const AssetReportQuery& query)
 {
     if (!query.from && !query.to)
         return true;
-    const qint64 from = query.from ? QDateTime(query.from->toLocalTime().date(), QTime(0, 0)).toSecsSinceEpoch()
-                                   : std::numeric_limits<qint64>::min();
-    const qint64 to = query.to ? endOfDay(query.to->toLocalTime()).toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    const auto [first, last] = rangeSeconds(query);
+    const qint64 from = first.value_or(std::numeric_limits<qint64>::min());
+    const qint64 to = last.value_or(std::numeric_limits<qint64>::max());
     return countOf(db,
                    QStringLiteral("SELECT EXISTS (SELECT 1 FROM asset_vouchers v WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' "
                                   "AND v.status = 'posted' AND v.is_deleted = 0 AND (v.voucher_date < ? OR v.voucher_date > ?))"),
                    {query.tenantId, from, to}) == 0;
+}
+
+// A range's charge over every row, in whole cents, from the kept cents of the range's posted, live
+// depreciation vouchers: each row's charge is then its lines' whole cents, shown as stored, and
+// every live asset of the tenant is a row, as no selection narrows them (the currency's takes all
+// or none). None when a selection does, the figures are divided, or a line has a part of a cent.
+std::optional<qint64> keptRangeChargeCents(AppDatabase& db, const AssetReportQuery& query, double divisor)
+{
+    const AssetReportFilter& f = query.filter;
+    if ((divisor != 0.0 && divisor != 1.0) || f.assetCode || f.category || f.location || f.assetStatus || f.method)
+        return std::nullopt;
+    ReportSqlFilter range;
+    addRange(range, QStringLiteral("v.voucher_date"), query);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT COALESCE(SUM(k.cents), 0), COALESCE(SUM(k.uneven), 0) FROM asset_vouchers v CROSS JOIN asset_voucher_cents k "
+                       "ON k.voucher_id = v.id WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' AND v.status = 'posted' "
+                       "AND v.is_deleted = 0") +
+            andClauses(range),
+        concat({query.tenantId}, range.variables()));
+    if (result.rows.empty() || result.rows.front()[1].toInt() != 0)
+        return std::nullopt;
+    return result.rows.front()[0].toInt();
+}
+
+// The depreciation report's totals over a range that holds every charge, from the kept buckets of
+// the tenant's live assets by status and method: each row's figures are then its stored ones and
+// its kept charge, shown as stored. None when a selection narrows the assets otherwise, a status
+// or method chosen is the empty text (the buckets' text for none), or the figures are divided.
+std::optional<AssetReportSums> keptDepreciationSums(AppDatabase& db, const AssetReportQuery& query, double divisor)
+{
+    const AssetReportFilter& f = query.filter;
+    if ((divisor != 0.0 && divisor != 1.0) || f.assetCode || f.category || f.location || (f.assetStatus && f.assetStatus->isEmpty()) ||
+        (f.method && f.method->isEmpty()))
+        return std::nullopt;
+    ReportSqlFilter chosen;
+    chosen.add(QStringLiteral("b.tenant_id = ?"), {query.tenantId});
+    chosen.eq(QStringLiteral("b.status"), f.assetStatus);
+    chosen.eq(QStringLiteral("b.method"), f.method);
+    if (f.currency)
+        chosen.add(QStringLiteral("COALESCE(%1, '') = ?").arg(kBaseCode), {query.tenantId, *f.currency});
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT COALESCE(SUM(b.n), 0), COALESCE(SUM(b.cost_cents), 0), "
+                                                            "COALESCE(SUM(b.charge_cents), 0), COALESCE(SUM(b.accumulated_cents), 0), "
+                                                            "COALESCE(SUM(b.book_cents), 0) FROM asset_depreciation_buckets b ") +
+                                                 chosen.where(),
+                                             chosen.variables());
+    AssetReportSums sums;
+    if (result.rows.empty())
+        return sums;
+    const auto& row = result.rows.front();
+    sums.rows = row[0].toInt();
+    for (std::size_t i = 1; i < 5; ++i)
+        sums.figures.push_back(roundMoney(double(row[i].toInt()) / 100.0));
+    return sums;
 }
 
 AssetStatement maintenanceRowsFrom(const AssetReportQuery& query)
@@ -933,6 +1009,11 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
         return countOf(db, statement.sql, statement.args);
     }
     case AssetReport::Maintenance: {
+        // Chosen by type and status alone, the range's records are counted by day.
+        if (!query.filter.assetCode && !query.filter.category && !query.filter.provider) {
+            const auto [first, last] = rangeSeconds(query);
+            return assetMaintenanceCountBetween(db, query.tenantId, first, last, query.filter.maintenanceType, query.filter.postingStatus);
+        }
         const AssetStatement from = maintenanceRowsFrom(query);
         return countOf(db, QStringLiteral("SELECT COUNT(*)") + from.sql, from.args);
     }
@@ -946,16 +1027,28 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
     // The bound values inside each figure, when it has any.
     std::vector<SqlArgs> figureArgs;
     AssetStatement from;
+    // The depreciation's charge in whole cents when added from the kept voucher cents.
+    std::optional<qint64> keptCharge;
     if (report == AssetReport::Register) {
         figures = {QStringLiteral("f.original_cost"), QStringLiteral("f.accumulated_depreciation"),
                    QStringLiteral("f.original_cost - f.accumulated_depreciation")};
         from = assetRowsFrom(report, query);
     } else if (report == AssetReport::Depreciation) {
         // A range that holds every posted depreciation voucher charges each asset its kept sum.
-        if (rangeHoldsEveryDepreciation(db, query)) {
+        const bool everyCharge = rangeHoldsEveryDepreciation(db, query);
+        if (everyCharge)
+            if (std::optional<AssetReportSums> kept = keptDepreciationSums(db, query, divisor))
+                return *kept;
+        if (everyCharge) {
             figures = {QStringLiteral("f.original_cost"), kKeptDepreciation, QStringLiteral("f.accumulated_depreciation"),
                        QStringLiteral("f.original_cost - f.accumulated_depreciation")};
             from = assetRowsFrom(report, query, kKeptDepreciationJoin);
+        } else if (const std::optional<qint64> cents = keptRangeChargeCents(db, query, divisor)) {
+            // The charge is added after the asset figures: "0" holds its place.
+            figures = {QStringLiteral("f.original_cost"), QStringLiteral("0"), QStringLiteral("f.accumulated_depreciation"),
+                       QStringLiteral("f.original_cost - f.accumulated_depreciation")};
+            from = assetRowsFrom(report, query);
+            keptCharge = *cents;
         } else {
             ReportSqlFilter range;
             addRange(range, QStringLiteral("v.voucher_date"), query);
@@ -1016,5 +1109,8 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
     sums.rows = result.rows.front()[0].toInt();
     for (std::size_t i = 0; i < std::size_t(figures.size()); ++i)
         sums.figures.push_back(roundMoney(result.rows.front()[i + 1].toReal() / 100.0));
+    // With no asset row (the currency chose none) nothing is charged.
+    if (keptCharge && sums.figures.size() > 1)
+        sums.figures[1] = sums.rows == 0 ? 0.0 : roundMoney(double(*keptCharge) / 100.0);
     return sums;
 }

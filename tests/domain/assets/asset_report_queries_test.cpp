@@ -3,6 +3,8 @@
 // back in the voucher's currency, and pages that are windows of the whole list.
 #include "asset_fixture.h"
 #include "domain/assets/asset_maintenance_service.h"
+#include "database/asset_depreciation_sums.h"
+#include "database/asset_maintenance_day_counts.h"
 #include "domain/reports/asset_report_queries.h"
 
 #include <QHash>
@@ -1070,6 +1072,286 @@ TEST_F(AssetReportTest, AValuationPageIsTheWholeListsRowAtEveryDay)
     EXPECT_EQ(pressAt(QDate(2025, 12, 31)).bookValue, 0.0);
     EXPECT_GT(pressAt(QDate(2025, 12, 31)).disposal, 0.0);
     EXPECT_DOUBLE_EQ(pressAt(QDate(2026, 1, 10)).disposal, 2.0 * pressAt(QDate(2025, 12, 31)).disposal);
+}
+
+// The figures read from kept rows (a range's depreciation charge from the vouchers it holds, the
+// totals over every charge from the buckets by status and method, the acquisition and disposal
+// counts from the vouchers' line counts) against the same figures taken
+// from the whole list, after every kind of write: posted through the service, a draft edited and
+// posted, unposted and posted again by another device, a line edited, a voucher deleted, vouchers,
+// lines and assets pulled in any order, removed outright and pulled again, moved to another
+// tenant, an asset deleted, and a part of a cent that the whole cents cannot carry; and the
+// maintenance count by day after records saved, posted, re-dated, retyped, deleted and pulled. Each round
+// writes again; with one trigger of the kept rows dropped, some figure of its round differs.
+TEST_F(AssetReportTest, KeptBackedFiguresEqualTheWholeListAfterEveryKindOfWrite)
+{
+    const QString desk = asset(QStringLiteral("DESK"), 0.0, QDateTime(QDate(2024, 12, 1), QTime(9, 0)));
+    const QString van = asset(QStringLiteral("VAN"), 0.0, QDateTime(QDate(2024, 12, 1), QTime(9, 0)));
+    acquire(desk, 9000.0, QDateTime(QDate(2024, 12, 1), QTime(9, 0)));
+    acquire(van, 7000.0, QDateTime(QDate(2024, 12, 2), QTime(9, 0)), true, usd);
+    depreciate(desk, 83.35, QDate(2025, 1, 1));
+    depreciate(van, 101.01, QDate(2025, 2, 1));
+    const auto seconds = [](const QDate& day) { return QDateTime(day, QTime(10, 0)).toSecsSinceEpoch(); };
+    const auto exec = [&](const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); };
+    const auto pulledVoucher = [&](const QString& id, const QString& tenantId, const QString& type, const QDate& day) {
+        exec(QStringLiteral("INSERT INTO asset_vouchers (id, tenant_id, voucher_type, voucher_no, voucher_date, status, vendor_account_id) "
+                            "VALUES (?, ?, ?, ?, ?, 'posted', ?)"),
+             {id, tenantId, type, id, seconds(day), vendor});
+    };
+    const auto pulledLine = [&](const QString& id, const QString& voucherId, const QString& assetId, double amount) {
+        exec(QStringLiteral("INSERT INTO asset_voucher_lines (id, tenant_id, voucher_id, asset_id, amount) VALUES (?, ?, ?, ?, ?)"),
+             {id, tenant, voucherId, assetId, amount});
+    };
+    const auto pulledAsset = [&](const QString& id, const QString& tenantId) {
+        exec(QStringLiteral("INSERT INTO fixed_assets (id, tenant_id, code, name, original_cost, status) VALUES (?, ?, ?, ?, 500, 'active')"),
+             {id, tenantId, id.toUpper(), id});
+    };
+    // Another tenant's asset and a charge of 2024, so that its ranges cut through its charges too.
+    pulledAsset(QStringLiteral("tb-asset"), otherTenant);
+    pulledVoucher(QStringLiteral("tb-2024"), otherTenant, QStringLiteral("depreciation"), QDate(2024, 1, 31));
+    pulledLine(QStringLiteral("tb-2024-1"), QStringLiteral("tb-2024"), QStringLiteral("tb-asset"), 4.0);
+
+    struct Span {
+        const char* name;
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+    };
+    const Span spans[] = {{"every date", std::nullopt, std::nullopt},
+                          {"first half of 2025", QDate(2025, 1, 1), QDate(2025, 6, 30)},
+                          {"March to November 2025", QDate(2025, 3, 1), QDate(2025, 11, 30)},
+                          {"to August 2025", std::nullopt, QDate(2025, 8, 31)},
+                          {"from October 2025", QDate(2025, 10, 1), std::nullopt}};
+    const std::vector<FilterCase> filters{{"none", [](AssetReportFilter&) {}},
+                                          {"a currency", [](AssetReportFilter& f) { f.currency = QStringLiteral("AFN"); }},
+                                          {"a currency of none", [](AssetReportFilter& f) { f.currency = QStringLiteral("USD"); }},
+                                          {"a supplier", [](AssetReportFilter& f) { f.supplier = QStringLiteral("Kabul Motors"); }},
+                                          {"a status", [](AssetReportFilter& f) { f.assetStatus = QStringLiteral("active"); }},
+                                          {"a method", [](AssetReportFilter& f) { f.method = QStringLiteral("straight_line"); }}};
+    const std::vector<FilterCase> maintenanceFilters{
+        {"none", [](AssetReportFilter&) {}},
+        {"upgrades", [](AssetReportFilter& f) { f.maintenanceType = QStringLiteral("upgrade"); }},
+        {"posted", [](AssetReportFilter& f) { f.postingStatus = QStringLiteral("posted"); }},
+        {"repair drafts", [](AssetReportFilter& f) { f.maintenanceType = QStringLiteral("repair"); f.postingStatus = QStringLiteral("draft"); }}};
+    const auto shownSums = [&](const AssetReportQuery& query) {
+        AssetReportSums sums{0, std::vector<double>(4, 0.0)};
+        for (const AssetDepreciationReportRow& row : loadAssetDepreciation(db(), query)) {
+            ++sums.rows;
+            const double figures[] = {row.asset.originalCost, row.currentPeriod, row.accumulated, row.bookValue};
+            for (std::size_t i = 0; i < 4; ++i)
+                sums.figures[i] += std::round(figures[i] * 100.0) / 100.0;
+        }
+        for (double& figure : sums.figures)
+            figure = std::round(figure * 100.0) / 100.0;
+        return sums;
+    };
+    // Each figure that differs from the whole list's, named.
+    const auto differing = [&] {
+        QStringList out;
+        for (const QString& tenantId : {tenant, otherTenant})
+            for (const Span& span : spans)
+                for (const FilterCase& filter : filters) {
+                    AssetReportQuery query = range(span.from, span.to);
+                    query.tenantId = tenantId;
+                    filter.set(query.filter);
+                    const QString name = tenantId + u' ' + QLatin1String(span.name) + u' ' + QLatin1String(filter.name);
+                    if (assetReportSums(db(), AssetReport::Depreciation, query, 1.0) != shownSums(query))
+                        out << name + QStringLiteral(": depreciation");
+                    if (assetReportRowCount(db(), AssetReport::Acquisitions, query) != qint64(loadAcquisitions(db(), query).size()))
+                        out << name + QStringLiteral(": acquisitions");
+                    if (assetReportRowCount(db(), AssetReport::Disposals, query) != qint64(loadDisposals(db(), query).size()))
+                        out << name + QStringLiteral(": disposals");
+                }
+        for (const QString& tenantId : {tenant, otherTenant})
+            for (const Span& span : spans)
+                for (const FilterCase& filter : maintenanceFilters) {
+                    AssetReportQuery query = range(span.from, span.to);
+                    query.tenantId = tenantId;
+                    filter.set(query.filter);
+                    if (assetReportRowCount(db(), AssetReport::Maintenance, query) != qint64(loadMaintenance(db(), query).size()))
+                        out << tenantId + u' ' + QLatin1String(span.name) + u' ' + QLatin1String(filter.name) + QStringLiteral(": maintenance");
+                }
+        return out;
+    };
+    // The kept rows themselves against their recount.
+    const auto keptRows = [&](const QString& sql) {
+        QStringList out;
+        for (const auto& row : db().customSelect(sql).rows)
+            out << QStringLiteral("%1|%2|%3|%4|%5").arg(row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText());
+        return out;
+    };
+    const auto keptAsRecounted = [&] {
+        return keptRows(QStringLiteral("SELECT voucher_id, all_lines, lines, cents, uneven FROM asset_voucher_cents WHERE all_lines <> 0 "
+                                       "OR lines <> 0 OR cents <> 0 OR uneven <> 0 ORDER BY 1")) ==
+               keptRows(QStringLiteral("SELECT l.voucher_id, count(*), count(f.id), sum(CASE WHEN f.id IS NULL THEN 0 ELSE "
+                                       "CAST(ROUND(l.amount * 100) AS INTEGER) END), sum(CASE WHEN f.id IS NULL THEN 0 ELSE "
+                                       "ABS(l.amount * 100 - ROUND(l.amount * 100)) > 1e-6 END) FROM asset_voucher_lines l "
+                                       "LEFT JOIN asset_vouchers v ON v.id = l.voucher_id LEFT JOIN fixed_assets f ON f.id = l.asset_id "
+                                       "AND f.tenant_id = v.tenant_id AND f.is_deleted = 0 GROUP BY 1 ORDER BY 1"));
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void(int round, const QDate& month)> write;
+    };
+    QString posted;
+    QString draft;
+    const auto id = [](const char* stem, int round) { return QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(round); };
+    std::vector<Step> steps{
+        {"a charge posted through the service", [&](int, const QDate& month) { posted = depreciate(desk, 10.10, month); }},
+        {"a draft saved, edited and posted",
+         [&](int, const QDate& month) {
+             const QDateTime from(month, QTime(0, 0));
+             const QDateTime to(QDate(month.year(), month.month(), month.daysInMonth()), QTime(0, 0));
+             const auto row = [&](double amount) {
+                 return std::vector<DepreciationScheduleRow>{{.amount = amount, .asset = stored(van), .months = 1, .periodFrom = from, .periodTo = to}};
+             };
+             draft = vouchers().saveDepreciation(to, row(5.0), {}, from, to, false);
+             vouchers().saveDepreciation(to, row(7.77), {}, from, to, false, draft);
+             vouchers().postVoucher(draft);
+         }},
+        {"unposted by another device and posted again",
+         [&](int, const QDate&) {
+             exec(QStringLiteral("UPDATE asset_vouchers SET status = 'draft' WHERE id = ?"), {posted});
+             exec(QStringLiteral("UPDATE asset_vouchers SET status = 'posted' WHERE id = ?"), {draft});
+         }},
+        {"a line's amount edited by a pull",
+         [&](int, const QDate&) { exec(QStringLiteral("UPDATE asset_voucher_lines SET amount = amount + 1.25 WHERE voucher_id = ?"), {draft}); }},
+        {"lines pulled before their vouchers",
+         [&](int round, const QDate& month) {
+             pulledLine(id("pl-d", round), id("pv-d", round), desk, 3.30);
+             pulledLine(id("pl-a1", round), id("pv-a", round), van, 120.0);
+             pulledLine(id("pl-a2", round), id("pv-a", round), QStringLiteral("gone"), 80.0);
+             pulledLine(id("pl-x", round), id("pv-x", round), van, 60.0);
+             pulledVoucher(id("pv-d", round), tenant, QStringLiteral("depreciation"), month.addDays(14));
+             pulledVoucher(id("pv-a", round), tenant, QStringLiteral("acquisition"), month.addDays(14));
+             pulledVoucher(id("pv-x", round), tenant, QStringLiteral("disposal"), month.addDays(14));
+         }},
+        {"a line pulled onto another voucher",
+         [&](int round, const QDate&) {
+             exec(QStringLiteral("UPDATE asset_voucher_lines SET voucher_id = ? WHERE id = ?"), {id("pv-x", round), id("pl-a2", round)});
+         }},
+        {"a voucher removed outright and pulled again",
+         [&](int round, const QDate& month) {
+             exec(QStringLiteral("DELETE FROM asset_vouchers WHERE id = ?"), {id("pv-d", round)});
+             pulledVoucher(id("pv-d", round), tenant, QStringLiteral("depreciation"), month.addDays(15));
+         }},
+        {"a charge deleted through the service", [&](int, const QDate&) { vouchers().remove(posted); }},
+        {"another tenant's charge, and a voucher moved to that tenant",
+         [&](int round, const QDate& month) {
+             pulledVoucher(id("tb", round), otherTenant, QStringLiteral("depreciation"), month.addDays(3));
+             pulledLine(id("tb-l", round), id("tb", round), QStringLiteral("tb-asset"), 2.5);
+             exec(QStringLiteral("UPDATE asset_vouchers SET tenant_id = ? WHERE id = ?"), {otherTenant, id("pv-d", round)});
+         }},
+        {"assets pulled after their lines",
+         [&](int round, const QDate& month) {
+             pulledVoucher(id("pv-late", round), tenant, QStringLiteral("depreciation"), month.addDays(20));
+             pulledLine(id("pl-late1", round), id("pv-late", round), id("late1", round), 6.6);
+             pulledLine(id("pl-late2", round), id("pv-late", round), id("late2", round), 9.9);
+             pulledAsset(id("late1", round), tenant);
+             pulledAsset(id("late2", round), tenant);
+             // And one before its first charge.
+             pulledAsset(id("early", round), tenant);
+             pulledLine(id("pl-early", round), id("pv-late", round), id("early", round), 4.4);
+         }},
+        {"an asset's cost and method changed by a pull",
+         [&](int, const QDate&) {
+             exec(QStringLiteral("UPDATE fixed_assets SET original_cost = original_cost + 0.5, depreciation_method = CASE "
+                                 "depreciation_method WHEN 'straight_line' THEN 'written_down_value' ELSE 'straight_line' END WHERE id = ?"),
+                  {van});
+         }},
+        {"an asset's charge taken again, as an open's recount does",
+         [&](int, const QDate&) {
+             exec(QStringLiteral("DELETE FROM asset_depreciation_sums WHERE tenant_id = ? AND asset_id = ?"), {tenant, desk});
+             exec(QStringLiteral("INSERT INTO asset_depreciation_sums (tenant_id, asset_id, lines, amount) SELECT v.tenant_id, l.asset_id, "
+                                 "count(*), sum(l.amount) FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id "
+                                 "WHERE v.voucher_type = 'depreciation' AND v.status = 'posted' AND v.is_deleted = 0 "
+                                 "AND v.tenant_id = ? AND l.asset_id = ? GROUP BY 1, 2"),
+                  {tenant, desk});
+         }},
+        {"an asset deleted, another removed outright",
+         [&](int round, const QDate&) {
+             exec(QStringLiteral("UPDATE fixed_assets SET is_deleted = 1 WHERE id = ?"), {id("late1", round)});
+             exec(QStringLiteral("DELETE FROM fixed_assets WHERE id = ?"), {id("late2", round)});
+         }},
+        {"parts of a cent, read from the lines",
+         [&](int round, const QDate& month) {
+             pulledVoucher(id("pv-odd", round), tenant, QStringLiteral("depreciation"), month.addDays(21));
+             pulledLine(id("pl-odd1", round), id("pv-odd", round), desk, 0.004);
+             pulledLine(id("pl-odd2", round), id("pv-odd", round), desk, 0.004);
+         }},
+        {"those lines and a disposal's line removed outright",
+         [&](int round, const QDate&) {
+             exec(QStringLiteral("DELETE FROM asset_voucher_lines WHERE voucher_id = ? OR id = ?"), {id("pv-odd", round), id("pl-x", round)});
+         }},
+    };
+    QString draftRecord;
+    QString postedRecord;
+    const auto pulledRecord = [&](const QString& recordId, const QString& tenantId, const QDate& day, const char* type, const char* status) {
+        exec(QStringLiteral("INSERT INTO asset_maintenances (id, tenant_id, maintenance_no, asset_id, maintenance_date, maintenance_type, "
+                            "cost, status) VALUES (?, ?, ?, ?, ?, ?, 12.5, ?)"),
+             {recordId, tenantId, recordId, desk, seconds(day), QString::fromLatin1(type), QString::fromLatin1(status)});
+    };
+    const std::vector<Step> records{
+        {"a maintenance draft and a posted record saved",
+         [&](int, const QDate& month) {
+             draftRecord = maintain(desk, 50.0, false, false, QDateTime(month.addDays(4), QTime(9, 0)));
+             postedRecord = maintain(van, 20.0, false, true, QDateTime(month.addDays(5), QTime(9, 0)));
+         }},
+        {"the draft posted, the other moved to a later month and retyped by a pull",
+         [&](int, const QDate&) {
+             AssetMaintenanceService(db(), tenant).postRecord(draftRecord);
+             exec(QStringLiteral("UPDATE asset_maintenances SET maintenance_date = maintenance_date + 40 * 86400, maintenance_type = 'repair', "
+                                 "status = 'draft' WHERE id = ?"),
+                  {postedRecord});
+         }},
+        {"a record deleted, a pulled one removed outright, another tenant's pulled",
+         [&](int round, const QDate& month) {
+             AssetMaintenanceService(db(), tenant).remove(draftRecord);
+             pulledRecord(id("pm", round), tenant, month.addDays(6), "repair", "draft");
+             exec(QStringLiteral("DELETE FROM asset_maintenances WHERE id = ?"), {id("pm", round)});
+             pulledRecord(id("pm-b", round), otherTenant, month.addDays(7), "repair", "draft");
+         }},
+    };
+    steps.insert(steps.end(), records.begin(), records.end());
+    const auto playRound = [&](int round) {
+        QStringList found;
+        for (const Step& step : steps) {
+            step.write(round, QDate(2025, 3, 1).addMonths(round));
+            const QStringList differs = differing();
+            if (!differs.isEmpty())
+                found << QLatin1String(step.name) + QStringLiteral(": ") + differs.join(QStringLiteral(", "));
+        }
+        return found;
+    };
+
+    int round = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.write(round, QDate(2025, 3, 1));
+        EXPECT_EQ(differing(), QStringList());
+        EXPECT_TRUE(keptAsRecounted());
+    }
+    ++round;
+    const QStringList triggers = [&] {
+        QStringList names;
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND (name GLOB 'asset_voucher_cents_*' "
+                                              "OR name GLOB 'asset_maintenance_day_counts_*' OR name GLOB 'asset_depreciation_buckets_*') ORDER BY name"))
+                 .rows)
+            names << row[0].toText();
+        return names;
+    }();
+    ASSERT_EQ(triggers.size(), 18);
+    for (const QString& trigger : triggers) {
+        SCOPED_TRACE(trigger.toStdString());
+        db().customStatement(QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger));
+        EXPECT_FALSE(playRound(round++).isEmpty());
+        // Made again and recounted: the next round starts exact.
+        ensureAssetDepreciationSums(db(), true);
+        ensureAssetMaintenanceDayCounts(db(), true);
+        EXPECT_EQ(differing(), QStringList());
+    }
+    EXPECT_EQ(playRound(round), QStringList());
 }
 
 } // namespace asset_report_queries_test
