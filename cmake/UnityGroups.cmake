@@ -616,7 +616,7 @@ kestrovan_unity_group(kestrovan_database 0
   src/database/sync_queue.cpp)
 kestrovan_unity_group(kestrovan_database 1
   src/database/app_database.cpp
-  src/database/asset_depreciation_sums.cpp
+  src/database/asset_maintenance_day_counts.cpp
   src/database/attendance_span_counts.cpp
   src/database/audit_secret_changes.cpp
   src/database/employee_advance_figures.cpp
@@ -644,7 +644,7 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/stock_month_totals.cpp
   src/database/trigger_kept_table.cpp)
 kestrovan_unity_group(kestrovan_database 2
-  src/database/auto_production_day_counts.cpp
+  src/database/asset_depreciation_sums.cpp
   src/database/data_wipe.cpp)
 kestrovan_unity_group(kestrovan_database 3
   src/database/auto_production_day_sums.cpp
