@@ -1028,8 +1028,8 @@ TEST_F(ProductionReportQueriesTest, MovementDaySumsOfAnEarlierFileAreMadeAgainWi
 }
 
 // A user's runs are those the user has any entry on, whichever kind of run and whichever way the
-// totals are read: a user on many of the period's runs has the others taken off the whole, a
-// user on few has their own lines read. A run without entries, another tenant's run and a run
+// totals are read: a day all of whose runs are the user's from the day sums, a day with some of
+// them from its lines. A run without entries, another tenant's run and a run
 // deleted since keep out of every user's totals.
 TEST_F(ProductionReportQueriesTest, TheUserChipKeepsTheRunsTheUserTouchedOnEveryTab)
 {
