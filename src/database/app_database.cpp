@@ -10,6 +10,7 @@
 #include "database/attendance_span_counts.h"
 #include "database/auto_production_day_sums.h"
 #include "database/production_movement_day_sums.h"
+#include "database/production_day_runs.h"
 #include "database/production_movement_run_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/production_wastage_day_sums.h"
@@ -189,6 +190,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureProductionWastageDaySums(db, rebuild);
     ensureProductionMovementDaySums(db, rebuild);
     ensureProductionMovementRunSums(db, rebuild);
+    ensureProductionDayRuns(db, rebuild);
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_off_line_goods', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'asset_voucher_cents', 'asset_depreciation_buckets', 'asset_maintenance_day_counts', 'employee_advance_figures', 'employee_advance_sums', 'overtime_month_hours', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'production_day_runs', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_off_line_goods', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'asset_voucher_cents', 'asset_depreciation_buckets', 'asset_maintenance_day_counts', 'employee_advance_figures', 'employee_advance_sums', 'overtime_month_hours', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              202); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month and the stock holdings per product, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals, the sales invoice figures and the returned goods on no invoice line, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours, the schema marks
+              203); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the runs' day counts, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month and the stock holdings per product, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals, the sales invoice figures and the returned goods on no invoice line, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -253,6 +253,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, entry_date, id)",
         "index|idx_production_entries_number|CREATE INDEX idx_production_entries_number ON production_entries "
         "(tenant_id, lower(production_number))",
+        "index|idx_production_movement_run_sums_run|CREATE INDEX idx_production_movement_run_sums_run ON "
+        "production_movement_run_sums (run_key)",
         "index|idx_production_output_lines_product|CREATE INDEX idx_production_output_lines_product ON production_output_lines "
         "(product_id, production_entry_id)",
         "index|idx_production_output_lines_run_sums|CREATE INDEX idx_production_output_lines_run_sums ON production_output_lines "
@@ -543,6 +545,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_active, generic)) WITHOUT ROWID",
         "table|product_status_counts|CREATE TABLE product_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT NULL, "
         "is_active TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, is_active))",
+        "table|production_day_runs|CREATE TABLE production_day_runs (tenant_id TEXT NOT NULL, kind INTEGER NOT NULL, "
+        "item_key TEXT NOT NULL, day INTEGER NOT NULL, runs INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, kind, "
+        "item_key, day)) WITHOUT ROWID",
         "table|production_entry_counts|CREATE TABLE production_entry_counts (tenant_id TEXT NOT NULL, n INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id))",
         "table|production_formula_status_counts|CREATE TABLE production_formula_status_counts (tenant_id TEXT NOT NULL, "
@@ -923,6 +928,27 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|product_status_counts_delete|products",
         "trigger|product_status_counts_insert|products",
         "trigger|product_status_counts_update|products",
+        "trigger|production_day_runs_audit_logs_delete|audit_logs",
+        "trigger|production_day_runs_audit_logs_insert|audit_logs",
+        "trigger|production_day_runs_audit_logs_update|audit_logs",
+        "trigger|production_day_runs_auto_production_entries_delete|auto_production_entries",
+        "trigger|production_day_runs_auto_production_entries_insert|auto_production_entries",
+        "trigger|production_day_runs_auto_production_entries_update|auto_production_entries",
+        "trigger|production_day_runs_auto_production_output_lines_delete|auto_production_output_lines",
+        "trigger|production_day_runs_auto_production_output_lines_insert|auto_production_output_lines",
+        "trigger|production_day_runs_auto_production_output_lines_update|auto_production_output_lines",
+        "trigger|production_day_runs_movement_days_delete|production_movement_run_sums",
+        "trigger|production_day_runs_movement_days_insert|production_movement_run_sums",
+        "trigger|production_day_runs_movement_days_update|production_movement_run_sums",
+        "trigger|production_day_runs_production_entries_delete|production_entries",
+        "trigger|production_day_runs_production_entries_insert|production_entries",
+        "trigger|production_day_runs_production_entries_update|production_entries",
+        "trigger|production_day_runs_production_output_lines_delete|production_output_lines",
+        "trigger|production_day_runs_production_output_lines_insert|production_output_lines",
+        "trigger|production_day_runs_production_output_lines_update|production_output_lines",
+        "trigger|production_day_runs_runless_movement_delete|stock_movements",
+        "trigger|production_day_runs_runless_movement_insert|stock_movements",
+        "trigger|production_day_runs_runless_movement_update|stock_movements",
         "trigger|production_entry_counts_delete|production_entries",
         "trigger|production_entry_counts_insert|production_entries",
         "trigger|production_entry_counts_update|production_entries",
