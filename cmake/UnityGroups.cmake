@@ -627,6 +627,7 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/journal_entry_sides.cpp
   src/database/overtime_month_hours.cpp
   src/database/product_last_moves.cpp
+  src/database/production_day_runs.cpp
   src/database/production_movement_day_sums.cpp
   src/database/production_movement_run_sums.cpp
   src/database/production_output_day_sums.cpp
