@@ -42,8 +42,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // figures and totals, the sales invoice figures, the returned goods on no invoice line, the additional service rows, the depot items', service invoices', formulas',
     // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
-    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures and sums, the overtime month hours, the payslips' valuations and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 104);
+    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums, the salary advances' recovered figures and sums, the overtime month hours and hours per employee, the payslips' valuations and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 105);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -150,6 +150,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("employee_advance_figures"),
                            QStringLiteral("employee_advance_sums"),
                            QStringLiteral("overtime_month_hours"),
+                           QStringLiteral("overtime_employee_hours"),
                            QStringLiteral("payslip_valuations"),
                            QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "domain/reports/hr_workforce_queries.h"
 
 #include "database/app_database.h"
+#include "database/overtime_month_hours.h"
 #include "database/payslip_valuations.h"
 #include "domain/hr/hr_rules.h"
 
@@ -84,6 +85,14 @@ double overtimeHoursOf(AppDatabase& db, const Scoped& scoped, const HrWorkforceF
     if (f.scope.employeeId || (firstMonth && lastMonth && *firstMonth > *lastMonth)) {
         entries(from, to);
         return hours;
+    }
+    // Over every date, a row an employee of the all-time sums.
+    if (!from && !to) {
+        const ReportSqlFilter all = scoped(QStringLiteral("k.tenant_id"), QStringLiteral("k.employee_id"));
+        const SqlResult sum =
+            db.customSelect(QStringLiteral("SELECT total(k.hours) FROM ") + kOvertimeEmployeeHoursTable + QStringLiteral(" k ") + all.where(),
+                            all.variables());
+        return sum.rows.empty() ? 0.0 : sum.rows.front()[0].toReal();
     }
     // Read along the months, each row tested against the scoped staff: probing each employee's
     // months reads a page of the table each, cold from the disk.
@@ -368,23 +377,33 @@ std::vector<HrPayslipLine> loadHrPayslipPage(AppDatabase& db, const QString& ten
         {QStringLiteral("paidAccount"), QStringLiteral("lower(COALESCE(ac.name, '—'))")},
     };
     const QString order = hrPageOrder(page, own, ownReversed, sortable);
+    // Only the tables the order names are joined: each is a look-up for every payslip sorted.
     SqlArgs args = filter.variables();
-    for (int i = 0; i < 3; ++i)
+    QString joins;
+    const bool byDepartment = order.contains(QStringLiteral("dp."));
+    if (byDepartment || order.contains(QStringLiteral("e."))) {
+        joins += QStringLiteral(" LEFT JOIN employees e ON e.id = l.emp AND e.is_deleted = 0 AND e.tenant_id = ?");
         args.push_back(SqlValue(tenantId));
+    }
+    if (byDepartment)
+        joins += QStringLiteral(" LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = e.tenant_id");
+    if (order.contains(QStringLiteral("cu."))) {
+        joins += QStringLiteral(" LEFT JOIN currencies cu ON cu.id = l.cur AND cu.tenant_id = ?");
+        args.push_back(SqlValue(tenantId));
+    }
+    if (order.contains(QStringLiteral("ac."))) {
+        joins += QStringLiteral(" LEFT JOIN accounts ac ON ac.id = l.acc AND ac.tenant_id = ?");
+        args.push_back(SqlValue(tenantId));
+    }
     args.push_back(SqlValue(qint64(std::max(0, page.limit))));
     args.push_back(SqlValue(qint64(std::max(0, page.offset))));
     // Each payslip is one kept row with its rate and payment, so the page is cut in one pass that
-    // keeps only the rows up to its end. The joins serve the order; names come from the lookups.
+    // keeps only the rows up to its end. Names come from the lookups.
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT l.id, l.emp, l.py, l.pm, l.pe, l.basic, l.ot, l.earn, l.ded, l.adv, l.loan, l.uld, l.cur, l.st, l.paid, l.acc,"
                        " l.rate, l.paid_base, l.cal FROM (")
-            + payslipLines(filter.where(), true, true, true)
-            + QStringLiteral(") l LEFT JOIN employees e ON e.id = l.emp AND e.is_deleted = 0 AND e.tenant_id = ?"
-                             " LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = e.tenant_id"
-                             " LEFT JOIN currencies cu ON cu.id = l.cur AND cu.tenant_id = ?"
-                             " LEFT JOIN accounts ac ON ac.id = l.acc AND ac.tenant_id = ?"
-                             " ORDER BY ")
-            + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+            + payslipLines(filter.where(), true, true, true) + QStringLiteral(") l") + joins + QStringLiteral(" ORDER BY ") + order
+            + QStringLiteral(" LIMIT ? OFFSET ?"),
         args);
     std::vector<HrPayslipLine> lines;
     lines.reserve(result.rows.size());
