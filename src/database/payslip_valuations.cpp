@@ -51,9 +51,9 @@ QString valuationOf(const QString& row)
 // A payslip written: its old row (a replaced one keeps its key) taken away and the new one made.
 QString payslipWritten(const QString& old)
 {
-    return QStringLiteral("DELETE FROM payslip_valuations WHERE tenant_id = %1.tenant_id AND employee_id = %1.employee_id AND payslip_id = %1.id; ")
+    return QStringLiteral("DELETE FROM payslip_valuations WHERE tenant_id = %1.tenant_id AND period_end = %1.period_end AND payslip_id = %1.id; ")
                .arg(old)
-           + valuationOf(QStringLiteral("NEW")) + QStringLiteral(" WHERE NEW.tenant_id IS NOT NULL AND NEW.id IS NOT NULL AND NEW.employee_id IS NOT NULL;");
+           + valuationOf(QStringLiteral("NEW")) + QStringLiteral(" WHERE NEW.tenant_id IS NOT NULL AND NEW.id IS NOT NULL AND NEW.period_end IS NOT NULL;");
 }
 
 // A line of an accrual entry changed: its payslip's rate read again from the lines as they stand.
@@ -61,7 +61,7 @@ QString lineWritten(const QString& row)
 {
     return QStringLiteral("UPDATE payslip_valuations SET posted_rate = ")
            + postedRate(row + QStringLiteral(".journal_entry_id"), QStringLiteral("payslip_valuations.currency_id"))
-           + QStringLiteral(" WHERE (tenant_id, employee_id, payslip_id) IN (SELECT p.tenant_id, p.employee_id, p.id FROM payroll_records p"
+           + QStringLiteral(" WHERE (tenant_id, period_end, payslip_id) IN (SELECT p.tenant_id, p.period_end, p.id FROM payroll_records p"
                             " WHERE p.id = substr(%1.journal_entry_id, 20));")
                  .arg(row);
 }
@@ -75,7 +75,7 @@ QString isAccrualLine(const QString& row)
 QString paymentWritten(const QString& row)
 {
     return QStringLiteral("UPDATE payslip_valuations SET paid_base = ") + paidBase(row + QStringLiteral(".reference_id"), row + QStringLiteral(".tenant_id"))
-           + QStringLiteral(" WHERE (tenant_id, employee_id, payslip_id) IN (SELECT p.tenant_id, p.employee_id, p.id FROM payroll_records p"
+           + QStringLiteral(" WHERE (tenant_id, period_end, payslip_id) IN (SELECT p.tenant_id, p.period_end, p.id FROM payroll_records p"
                             " WHERE p.id = %1.reference_id AND p.tenant_id = %1.tenant_id);")
                  .arg(row);
 }
@@ -88,7 +88,7 @@ void recount(AppDatabase& db)
 {
     db.executor().execute(QStringLiteral("DELETE FROM payslip_valuations"));
     db.executor().execute(valuationOf(QStringLiteral("p")) + QStringLiteral(" FROM payroll_records p WHERE p.tenant_id IS NOT NULL AND p.id IS NOT NULL"
-                                                                       " AND p.employee_id IS NOT NULL"));
+                                                                       " AND p.period_end IS NOT NULL"));
 }
 
 const TriggerKeptTable& definition()
@@ -96,18 +96,18 @@ const TriggerKeptTable& definition()
     static const TriggerKeptTable table = [] {
         TriggerKeptTable t{
             kPayslipValuationsTable,
-            QStringLiteral("CREATE TABLE IF NOT EXISTS payslip_valuations (tenant_id TEXT NOT NULL, payslip_id TEXT NOT NULL, employee_id TEXT NOT NULL,"
-                           " calendar TEXT, status TEXT, period_year INTEGER, period_month INTEGER, period_start INTEGER, period_end INTEGER,"
+            QStringLiteral("CREATE TABLE IF NOT EXISTS payslip_valuations (tenant_id TEXT NOT NULL, payslip_id TEXT NOT NULL, employee_id TEXT,"
+                           " calendar TEXT, status TEXT, period_year INTEGER, period_month INTEGER, period_start INTEGER, period_end INTEGER NOT NULL,"
                            " paid_date INTEGER, paid_from_account_id TEXT, currency_id TEXT, basic_salary REAL, overtime_amount REAL,"
                            " earnings REAL, deductions REAL, advance_recovered REAL, loan_deduction REAL, unpaid_leave_days INTEGER,"
-                           " paid_on INTEGER, posted_rate REAL, paid_base REAL, PRIMARY KEY (tenant_id, employee_id, payslip_id)) WITHOUT ROWID"),
+                           " paid_on INTEGER, posted_rate REAL, paid_base REAL, PRIMARY KEY (tenant_id, period_end, payslip_id)) WITHOUT ROWID"),
             {},
             recount,
             QStringLiteral("the payslips' valuations were incomplete and were taken again"),
-            // A period's payslips by their period's end, the paid ones by the day they were paid
-            // (their period's end without one), the unpaid ones of a month or two alone.
-            {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payslip_valuations_period ON payslip_valuations (tenant_id, period_end)"),
-             QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payslip_valuations_paid ON payslip_valuations (tenant_id, paid_on)"
+            // Kept in the order of the periods' ends (each month's payslips are written together, so
+            // a range reads pages side by side); the paid ones by the day they were paid (their
+            // period's end without one), the unpaid ones of a month or two alone.
+            {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payslip_valuations_paid ON payslip_valuations (tenant_id, paid_on)"
                             " WHERE status = 'paid'"),
              QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payslip_valuations_unpaid ON payslip_valuations (tenant_id, employee_id)"
                             " WHERE status <> 'paid'")}};
@@ -117,7 +117,7 @@ const TriggerKeptTable& definition()
         t.triggers.push_back({QStringLiteral("payslip_valuations_payslip_insert"), QStringLiteral("AFTER INSERT ON payroll_records"),
                               payslipWritten(QStringLiteral("NEW"))});
         t.triggers.push_back({QStringLiteral("payslip_valuations_payslip_delete"), QStringLiteral("AFTER DELETE ON payroll_records"),
-                              QStringLiteral("DELETE FROM payslip_valuations WHERE tenant_id = OLD.tenant_id AND employee_id = OLD.employee_id AND payslip_id = OLD.id;")});
+                              QStringLiteral("DELETE FROM payslip_valuations WHERE tenant_id = OLD.tenant_id AND period_end = OLD.period_end AND payslip_id = OLD.id;")});
         // A note or the updater changed runs nothing.
         t.triggers.push_back({QStringLiteral("payslip_valuations_payslip_update"),
                               QStringLiteral("AFTER UPDATE OF id, tenant_id, ") + kCopied + QStringLiteral(" ON payroll_records"),

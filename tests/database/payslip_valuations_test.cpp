@@ -157,6 +157,8 @@ std::vector<Step> steps()
          "t1/p1 70 -; t1/p2 - -"},
         {"a note edited changes nothing", QStringLiteral("UPDATE payroll_records SET note = 'seen', updated_by = 'u2' WHERE id = 'p1'"),
          "t1/p1 70 -; t1/p2 - -"},
+        {"its period's end moved a day", QStringLiteral("UPDATE payroll_records SET period_end = period_end + 86400 WHERE id = 'p1'"),
+         "t1/p1 70 -; t1/p2 - -"},
         {"a euro line on its accrual is not its rate", line("l4", "p1", "eur", 90), "t1/p1 70 -; t1/p2 - -"},
         {"the accrual reposted at 78: its lines taken away and written again",
          QStringLiteral("DELETE FROM journal_lines WHERE journal_entry_id = 'je_payroll_accrual_p1';") + line("l5", "p1", nullptr, 0) + u';'

@@ -240,7 +240,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "WHERE status <> 'paid'",
         "index|idx_payslip_valuations_paid|CREATE INDEX idx_payslip_valuations_paid ON payslip_valuations (tenant_id, paid_on) "
         "WHERE status = 'paid'",
-        "index|idx_payslip_valuations_period|CREATE INDEX idx_payslip_valuations_period ON payslip_valuations (tenant_id, period_end)",
         "index|idx_payslip_valuations_unpaid|CREATE INDEX idx_payslip_valuations_unpaid ON payslip_valuations (tenant_id, employee_id) "
         "WHERE status <> 'paid'",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
@@ -525,11 +524,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|payroll_period_counts|CREATE TABLE payroll_period_counts (tenant_id TEXT NOT NULL, calendar TEXT NOT NULL, "
         "period_year TEXT NOT NULL, period_month TEXT NOT NULL, status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY "
         "KEY (tenant_id, calendar, period_year, period_month, status))",
-        "table|payslip_valuations|CREATE TABLE payslip_valuations (tenant_id TEXT NOT NULL, payslip_id TEXT NOT NULL, employee_id TEXT NOT NULL,"
-        " calendar TEXT, status TEXT, period_year INTEGER, period_month INTEGER, period_start INTEGER, period_end INTEGER,"
+        "table|payslip_valuations|CREATE TABLE payslip_valuations (tenant_id TEXT NOT NULL, payslip_id TEXT NOT NULL, employee_id TEXT,"
+        " calendar TEXT, status TEXT, period_year INTEGER, period_month INTEGER, period_start INTEGER, period_end INTEGER NOT NULL,"
         " paid_date INTEGER, paid_from_account_id TEXT, currency_id TEXT, basic_salary REAL, overtime_amount REAL,"
         " earnings REAL, deductions REAL, advance_recovered REAL, loan_deduction REAL, unpaid_leave_days INTEGER,"
-        " paid_on INTEGER, posted_rate REAL, paid_base REAL, PRIMARY KEY (tenant_id, employee_id, payslip_id)) WITHOUT ROWID",
+        " paid_on INTEGER, posted_rate REAL, paid_base REAL, PRIMARY KEY (tenant_id, period_end, payslip_id)) WITHOUT ROWID",
         "table|product_imei_status_counts|CREATE TABLE product_imei_status_counts (tenant_id TEXT NOT NULL, status TEXT NOT "
         "NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status))",
         "table|product_imeis_search|CREATE VIRTUAL TABLE product_imeis_search USING fts5(imei, reference_no, content = "

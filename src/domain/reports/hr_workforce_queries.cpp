@@ -298,9 +298,11 @@ HrWorkforceFigures loadHrWorkforceFigures(AppDatabase& db, const QString& tenant
                            + kPayslipValuationsTable + QStringLiteral(" p ");
     const SqlResult range = db.customSelect(netBase + current.where(), current.variables());
     figures.currentPayroll = range.rows.empty() ? 0.0 : range.rows.front()[0].toReal();
-    // Read along the index of the payslips not yet paid, a month or two of a book's payslips.
+    // Read along the index of the payslips not yet paid, a month or two of a book's payslips: the
+    // planner would rather seek each employee's payslips along the key and read them all.
     payslips.add(QStringLiteral("p.status <> 'paid'"));
-    const SqlResult unpaid = db.customSelect(netBase + payslips.where(), payslips.variables());
+    const SqlResult unpaid = db.customSelect(netBase + QStringLiteral("INDEXED BY idx_payslip_valuations_unpaid ") + payslips.where(),
+                                             payslips.variables());
     figures.unpaidSalary = unpaid.rows.empty() ? 0.0 : unpaid.rows.front()[0].toReal();
     return figures;
 }
