@@ -123,24 +123,12 @@ const TriggerKeptTable& definition()
                               QStringLiteral("AFTER UPDATE OF id, tenant_id, ") + kCopied + QStringLiteral(" ON payroll_records"),
                               payslipWritten(QStringLiteral("OLD")), changed.join(QStringLiteral(" OR "))});
         // A line in the base currency, or of any other entry, costs the condition alone.
-        t.triggers.push_back({QStringLiteral("payslip_valuations_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
-                              lineWritten(QStringLiteral("NEW")), isAccrualLine(QStringLiteral("NEW"))});
-        t.triggers.push_back({QStringLiteral("payslip_valuations_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
-                              lineWritten(QStringLiteral("OLD")), isAccrualLine(QStringLiteral("OLD"))});
-        t.triggers.push_back({QStringLiteral("payslip_valuations_line_update"),
-                              QStringLiteral("AFTER UPDATE OF journal_entry_id, currency_id, exchange_rate_at_entry ON journal_lines"),
-                              lineWritten(QStringLiteral("OLD")) + u' ' + lineWritten(QStringLiteral("NEW")),
-                              u'(' + isAccrualLine(QStringLiteral("OLD")) + QStringLiteral(" OR ") + isAccrualLine(QStringLiteral("NEW")) + u')'});
+        addKeptRowTriggers(t.triggers, QStringLiteral("payslip_valuations_line"), QStringLiteral("journal_lines"),
+                           QStringLiteral("journal_entry_id, currency_id, exchange_rate_at_entry"), lineWritten, isAccrualLine);
         // Only a payroll credit runs a statement: another posting costs the condition alone.
-        t.triggers.push_back({QStringLiteral("payslip_valuations_payment_insert"), QStringLiteral("AFTER INSERT ON currency_ledger_entries"),
-                              paymentWritten(QStringLiteral("NEW")), isPayment(QStringLiteral("NEW"))});
-        t.triggers.push_back({QStringLiteral("payslip_valuations_payment_delete"), QStringLiteral("AFTER DELETE ON currency_ledger_entries"),
-                              paymentWritten(QStringLiteral("OLD")), isPayment(QStringLiteral("OLD"))});
-        t.triggers.push_back(
-            {QStringLiteral("payslip_valuations_payment_update"),
-             QStringLiteral("AFTER UPDATE OF tenant_id, reference_type, reference_id, direction, entry_date, base_amount ON currency_ledger_entries"),
-             paymentWritten(QStringLiteral("OLD")) + u' ' + paymentWritten(QStringLiteral("NEW")),
-             u'(' + isPayment(QStringLiteral("OLD")) + QStringLiteral(" OR ") + isPayment(QStringLiteral("NEW")) + u')'});
+        addKeptRowTriggers(t.triggers, QStringLiteral("payslip_valuations_payment"), QStringLiteral("currency_ledger_entries"),
+                           QStringLiteral("tenant_id, reference_type, reference_id, direction, entry_date, base_amount"), paymentWritten,
+                           isPayment);
         return t;
     }();
     return table;
