@@ -42,8 +42,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // figures and totals, the sales invoice figures, the returned goods on no invoice line, the additional service rows, the depot items', service invoices', formulas',
     // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the runs' day counts, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
-    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 107);
+    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours and hours per employee, the payslips' valuations and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 109);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -154,6 +154,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("employee_advance_figures"),
                            QStringLiteral("employee_advance_sums"),
                            QStringLiteral("overtime_month_hours"),
+                           QStringLiteral("overtime_employee_hours"),
+                           QStringLiteral("payslip_valuations"),
                            QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
@@ -262,6 +264,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_payroll_records_list"),
                            QStringLiteral("idx_payroll_records_paid"), QStringLiteral("idx_payroll_records_period"),
                            QStringLiteral("idx_payroll_records_report"), QStringLiteral("idx_payroll_records_unpaid"),
+                           QStringLiteral("idx_payslip_valuations_paid"), QStringLiteral("idx_payslip_valuations_unpaid"),
                            QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),
                            QStringLiteral("idx_product_imeis_product"),

@@ -216,6 +216,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("product_last_moves"),
         QStringLiteral("employee_advance_figures"),
         QStringLiteral("overtime_month_hours"),
+        QStringLiteral("overtime_employee_hours"),
+        QStringLiteral("payslip_valuations"),
         // What the device's last complete open checked of its own file's schema.
         QStringLiteral("schema_marks"),
         // The full-text indexes of the account and product searches, kept by triggers.
