@@ -41,9 +41,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the returned goods on no invoice line, the additional service rows, the depot items', service invoices', formulas',
     // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the runs' day counts, the serial-number,
-    // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
+    // warehouse and service invoice search indexes, the service invoice numbers' search pieces and their waiting changes, the depot records without a
     // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours and hours per employee, the payslips' valuations and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 109);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 110);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -99,6 +99,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("imei_search_runs"),
                            QStringLiteral("product_search_pieces"),
                            QStringLiteral("service_invoice_search_pieces"),
+                           QStringLiteral("service_invoice_search_waiting"),
                            QStringLiteral("expense_journal_lines"),
                            QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"),

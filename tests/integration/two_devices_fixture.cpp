@@ -199,6 +199,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("imei_search_runs"),
         QStringLiteral("product_search_pieces"),
         QStringLiteral("service_invoice_search_pieces"),
+        QStringLiteral("service_invoice_search_waiting"),
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),
         QStringLiteral("sales_day_slice_totals"),
