@@ -713,6 +713,15 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the till's payment");
     typeInto(tillReceived, QStringLiteral("315"));
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-typed"));
+    // Nothing chosen in the till's cash box: it shows the till the sale is paid into.
+    const auto* tillCash = findVisible<QComboBox>(window, QStringLiteral("cashChoice"));
+    const QString tillShown = tillCash ? tillCash->currentText() : QString();
+    const QString tillPaying = tillCash ? tillCash->currentData().toString() : QString();
+    std::printf("till cash box: %s\n", qPrintable(tillShown));
+    if (tillPaying.isEmpty() || tillShown != kv::t(QStringLiteral("chartAccount1000"))) {
+        std::printf("the till's cash box reads \"%s\", not the till it pays into  <-- differs\n", qPrintable(tillShown));
+        same = false;
+    }
     QPointer<QTimer> tillPreview = closePreviewsPictured(folder, language, QStringLiteral("7-till-sale-receipt"));
     QTest::mouseClick(complete, Qt::LeftButton);
     if (!waitFor([] { return bookValue(QStringLiteral("SELECT count(*) FROM sales_invoices")) == u"3"; }))
@@ -721,6 +730,12 @@ int main(int argc, char** argv)
     if (tillPreview)
         tillPreview->deleteLater();
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-done"));
+    const QString tillPaidInto = bookValue(QStringLiteral(
+        "SELECT entity_id FROM currency_ledger_entries WHERE entity_type = 'cash' AND reference_type = 'sales_invoice' ORDER BY rowid DESC LIMIT 1"));
+    if (tillPaidInto != tillPaying) {
+        std::printf("the till sale was paid into %s, the box showed %s  <-- differs\n", qPrintable(tillPaidInto), qPrintable(tillPaying));
+        same = false;
+    }
     // Back from the till to the workspace and its sidebar.
     auto* posBack = findVisible<QAbstractButton>(window, QStringLiteral("posBack"));
     if (!posBack)

@@ -1,8 +1,10 @@
 #include "features/pos/cart_panel.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/database_base.h"
+#include "domain/accounting/system_cash_account.h"
 #include "domain/stock/unit_options.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_queries.h"
@@ -664,6 +666,15 @@ void CartPanel::watchAccounts()
                 self->redraw();
             }));
     }
+    m_watches.push_back(m_db->watch(
+        {QStringLiteral("accounts")},
+        [tenant](AppDatabase& db) { return defaultCashAccountId(db, tenant).value_or(QString()); },
+        [self](const QString& id) {
+            if (!self)
+                return;
+            self->m_defaultCash = id;
+            self->redraw();
+        }));
 }
 
 void CartPanel::changed()
@@ -695,7 +706,7 @@ void CartPanel::fillChoice(QComboBox* choice, const QList<Account>& accounts, co
     choice->clear();
     int current = -1;
     for (int i = 0; i < accounts.size(); ++i) {
-        choice->addItem(accounts[i].name, accounts[i].id);
+        choice->addItem(account_names::partyAccount(accounts[i].name, accounts[i].isSystem), accounts[i].id);
         if (selected && accounts[i].id == *selected)
             current = i;
     }
@@ -878,7 +889,9 @@ void CartPanel::redraw()
     m_addBank->setVisible(bank && m_bankRows.isEmpty());
     fillChoice(m_banks, m_bankRows, cart.bankAccountId);
     m_cashes->setVisible(cash && !m_cashRows.isEmpty());
-    fillChoice(m_cashes, m_cashRows, cart.cashAccountId);
+    // Nothing chosen: the sale is paid into the default till, so the box shows that one.
+    fillChoice(m_cashes, m_cashRows,
+               cart.cashAccountId || m_defaultCash.isEmpty() ? cart.cashAccountId : std::optional<QString>(m_defaultCash));
 
     m_receivedRow->setVisible(cash && hasLines);
     if (auto* prefix = findChild<QLabel*>(QStringLiteral("receivedPrefix")))
