@@ -307,24 +307,28 @@ QString outsOf(const QString& product)
         .arg(product);
 }
 
+// Whether the product holds anything (more or less than nothing) in some warehouse, as the stock
+// by warehouse lists it.
+const QString kHeldSql = QStringLiteral("EXISTS (SELECT 1 FROM product_warehouse_stock s WHERE s.product_id = p.id AND s.quantity <> 0)");
+
 // The product's row taken again; an unlisted one has none.
 QString retakeOuts(const QString& productId)
 {
-    return QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs) SELECT p.id, COALESCE(p.tenant_id, ''), %2 "
+    return QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs, held) SELECT p.id, COALESCE(p.tenant_id, ''), %2, %3 "
                           "FROM products p WHERE p.id = %1 AND p.is_deleted = 0 ON CONFLICT (product_id) DO UPDATE SET "
-                          "tenant_id = excluded.tenant_id, outs = excluded.outs WHERE tenant_id IS NOT excluded.tenant_id "
-                          "OR outs IS NOT excluded.outs; "
+                          "tenant_id = excluded.tenant_id, outs = excluded.outs, held = excluded.held WHERE tenant_id IS NOT excluded.tenant_id "
+                          "OR outs IS NOT excluded.outs OR held IS NOT excluded.held; "
                           "DELETE FROM stock_out_records WHERE product_id = %1 AND NOT EXISTS (SELECT 1 FROM products p WHERE p.id = %1 "
                           "AND p.is_deleted = 0);")
-        .arg(productId, outsOf(QStringLiteral("p")));
+        .arg(productId, outsOf(QStringLiteral("p")), kHeldSql);
 }
 
 void recountOutRecords(AppDatabase& db)
 {
     db.executor().execute(QStringLiteral("DELETE FROM stock_out_records"));
-    db.executor().execute(QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs) SELECT p.id, COALESCE(p.tenant_id, ''), "
-                                         "%1 FROM products p WHERE p.is_deleted = 0")
-                              .arg(outsOf(QStringLiteral("p"))));
+    db.executor().execute(QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs, held) SELECT p.id, "
+                                         "COALESCE(p.tenant_id, ''), %1, %2 FROM products p WHERE p.is_deleted = 0")
+                              .arg(outsOf(QStringLiteral("p")), kHeldSql));
 }
 
 const TriggerKeptTable& outRecords()
@@ -332,7 +336,7 @@ const TriggerKeptTable& outRecords()
     static const TriggerKeptTable table{
         kStockOutRecordsTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS stock_out_records (product_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
-                       "outs INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"),
+                       "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"),
         {
             {QStringLiteral("stock_out_records_stock_insert"), QStringLiteral("AFTER INSERT ON product_warehouse_stock"),
              retakeOuts(QStringLiteral("NEW.product_id"))},
@@ -341,7 +345,7 @@ const TriggerKeptTable& outRecords()
             {QStringLiteral("stock_out_records_stock_update"), QStringLiteral("AFTER UPDATE OF product_id, quantity ON product_warehouse_stock"),
              retakeOuts(QStringLiteral("OLD.product_id")) + u' ' + retakeOuts(QStringLiteral("NEW.product_id")),
              QStringLiteral("OLD.product_id IS NOT NEW.product_id OR (COALESCE(OLD.quantity, 0) <= 0.0001) <> (COALESCE(NEW.quantity, 0) <= 0.0001) "
-                            "OR (OLD.quantity IS NULL) <> (NEW.quantity IS NULL)")},
+                            "OR (OLD.quantity IS NULL) <> (NEW.quantity IS NULL) OR (OLD.quantity <> 0) IS NOT (NEW.quantity <> 0)")},
             {QStringLiteral("stock_out_records_product_insert"), QStringLiteral("AFTER INSERT ON products"), retakeOuts(QStringLiteral("NEW.id"))},
             {QStringLiteral("stock_out_records_product_delete"), QStringLiteral("AFTER DELETE ON products"), retakeOuts(QStringLiteral("OLD.id"))},
             {QStringLiteral("stock_out_records_product_update"), QStringLiteral("AFTER UPDATE OF id, tenant_id, is_deleted, quantity ON products"),
@@ -357,8 +361,9 @@ const TriggerKeptTable& outRecords()
 
 QString outCountChange(const QString& row, int sign)
 {
-    QString sql = QStringLiteral("INSERT INTO stock_out_counts (tenant_id, products, outs) VALUES (%1.tenant_id, %2, %2 * %1.outs) "
-                                 "ON CONFLICT (tenant_id) DO UPDATE SET products = products + excluded.products, outs = outs + excluded.outs;")
+    QString sql = QStringLiteral("INSERT INTO stock_out_counts (tenant_id, products, outs, held) VALUES (%1.tenant_id, %2, %2 * %1.outs, "
+                                 "%2 * %1.held) ON CONFLICT (tenant_id) DO UPDATE SET products = products + excluded.products, "
+                                 "outs = outs + excluded.outs, held = held + excluded.held;")
                       .arg(row, QString::number(sign));
     if (sign < 0)
         sql += QStringLiteral(" DELETE FROM stock_out_counts WHERE tenant_id = %1.tenant_id AND products <= 0;").arg(row);
@@ -368,20 +373,20 @@ QString outCountChange(const QString& row, int sign)
 void recountOutCounts(AppDatabase& db)
 {
     db.executor().execute(QStringLiteral("DELETE FROM stock_out_counts"));
-    db.executor().execute(QStringLiteral("INSERT INTO stock_out_counts (tenant_id, products, outs) SELECT tenant_id, count(*), TOTAL(outs) "
-                                         "FROM stock_out_records GROUP BY tenant_id"));
+    db.executor().execute(QStringLiteral("INSERT INTO stock_out_counts (tenant_id, products, outs, held) SELECT tenant_id, count(*), "
+                                         "TOTAL(outs), TOTAL(held) FROM stock_out_records GROUP BY tenant_id"));
 }
 
 const TriggerKeptTable& outCounts()
 {
     static const TriggerKeptTable table = [] {
         std::vector<KeptTrigger> triggers;
-        addKeptRowTriggers(triggers, QStringLiteral("stock_out_counts"), QStringLiteral("stock_out_records"), QStringLiteral("tenant_id, outs"),
+        addKeptRowTriggers(triggers, QStringLiteral("stock_out_counts"), QStringLiteral("stock_out_records"), QStringLiteral("tenant_id, outs, held"),
                            [](const QString& row, int sign) { return outCountChange(row, sign); });
         return TriggerKeptTable{
             kStockOutCountsTable,
             QStringLiteral("CREATE TABLE IF NOT EXISTS stock_out_counts (tenant_id TEXT NOT NULL PRIMARY KEY, products INTEGER NOT NULL "
-                           "DEFAULT 0, outs INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"),
+                           "DEFAULT 0, outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"),
             std::move(triggers),
             recountOutCounts,
             QStringLiteral("the out-of-stock records per tenant were incomplete and were taken again"),

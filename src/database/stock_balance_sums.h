@@ -28,9 +28,11 @@ inline const QString kStockListedValuesTable = QStringLiteral("stock_listed_valu
 // count and totals, less the few unlisted products'.
 inline const QString kStockBatchSumsTable = QStringLiteral("stock_batch_sums");
 // stock_out_records: per listed product, how many of its stock records hold nothing (up to
-// 0.0001), or whether it does itself without any record, kept by triggers on the stock records
-// and the products; stock_out_counts: per tenant those products and their records summed, kept
-// on stock_out_records. The out-of-stock list's count without a filter reads one row.
+// 0.0001), or whether it does itself without any record, and whether any record holds more or
+// less than nothing, kept by triggers on the stock records and the products; stock_out_counts:
+// per tenant those products with their empty records and the products holding stock summed, kept
+// on stock_out_records. The out-of-stock list's and the stock by warehouse's counts without a
+// filter read one row.
 inline const QString kStockOutRecordsTable = QStringLiteral("stock_out_records");
 inline const QString kStockOutCountsTable = QStringLiteral("stock_out_counts");
 

@@ -703,9 +703,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "warehouse_id TEXT NOT NULL, movement_type TEXT NOT NULL, month INTEGER NOT NULL, qty REAL NOT NULL DEFAULT 0, moves "
         "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, warehouse_id, movement_type, month)) WITHOUT ROWID",
         "table|stock_out_counts|CREATE TABLE stock_out_counts (tenant_id TEXT NOT NULL PRIMARY KEY, products INTEGER NOT NULL "
-        "DEFAULT 0, outs INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
+        "DEFAULT 0, outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
         "table|stock_out_records|CREATE TABLE stock_out_records (product_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
-        "outs INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
+        "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
         "table|stock_product_holdings|CREATE TABLE stock_product_holdings (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "listed INTEGER NOT NULL DEFAULT 0, moves INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, lots INTEGER NOT NULL "
         "DEFAULT 0, lot_qty REAL NOT NULL DEFAULT 0, lot_value REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id)) "

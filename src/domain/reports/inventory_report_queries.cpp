@@ -999,6 +999,12 @@ StockByWarehouseReport loadStockByWarehouseHead(AppDatabase& db, const QString& 
 
 int countStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
 {
+    // Unnarrowed, every listed product holding stock is counted already.
+    if (!values.productId && !values.unitId && !values.categoryId)
+        return static_cast<int>(
+            db.customSelect(QStringLiteral("SELECT IFNULL(SUM(held), 0) FROM stock_out_counts WHERE tenant_id = ?"), {SqlValue(tenantId)})
+                .scalar()
+                .toInt());
     const ReportSqlFilter filter = byWarehouseFilter(tenantId, values);
     return countOf(db, {QStringLiteral(" FROM products p ") + filter.where(), filter.variables()});
 }

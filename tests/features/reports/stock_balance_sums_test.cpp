@@ -36,8 +36,8 @@ protected:
                                    QStringLiteral("SELECT 'v', tenant_id, products, value FROM stock_listed_values ORDER BY 2"),
                                    QStringLiteral("SELECT 'b', tenant_id, warehouse_id, batches, lots, qty, value FROM stock_batch_sums "
                                                   "ORDER BY 2, 3"),
-                                   QStringLiteral("SELECT 'o', tenant_id, product_id, outs FROM stock_out_records ORDER BY 2, 3"),
-                                   QStringLiteral("SELECT 'c', tenant_id, products, outs FROM stock_out_counts ORDER BY 2")})
+                                   QStringLiteral("SELECT 'o', tenant_id, product_id, outs, held FROM stock_out_records ORDER BY 2, 3"),
+                                   QStringLiteral("SELECT 'c', tenant_id, products, outs, held FROM stock_out_counts ORDER BY 2")})
             for (const auto& row : db().customSelect(sql).rows) {
                 QStringList cells;
                 for (const SqlValue& value : row)
@@ -211,16 +211,18 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
              exec(QStringLiteral("UPDATE inventory_lots SET warehouse_id = 'w2' WHERE id = 'b-3'"));
              exec(QStringLiteral("UPDATE inventory_lots SET qty_remaining = 0 WHERE id IN ('b-2', 'b-3')"));
          }},
-        // Stock records written by hand: one emptied, one below nothing, one taken away.
-        {"stock records emptied, below nothing and taken away",
+        // Stock records written by hand: one taken away, one below nothing and then at nought.
+        {"stock records taken away, below nothing and at nought",
          [&] {
              exec(QStringLiteral("UPDATE products SET quantity = 0 WHERE id = 'tea'"));
              exec(QStringLiteral("DELETE FROM product_warehouse_stock WHERE rowid = (SELECT min(rowid) FROM product_warehouse_stock)"));
-             exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = 0 WHERE rowid = (SELECT min(rowid) FROM product_warehouse_stock "
-                                 "WHERE quantity > 0)"));
-             exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = -2 WHERE rowid = (SELECT max(rowid) FROM product_warehouse_stock "
+             const QString held = QStringLiteral("SELECT count(*) FROM product_warehouse_stock WHERE quantity > 0");
+             ASSERT_GT(db().customSelect(held).scalar().toInt(), 0);
+             exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = -2 WHERE rowid = (SELECT min(rowid) FROM product_warehouse_stock "
                                  "WHERE quantity > 0)"));
              EXPECT_GT(countOutOfStock(db(), tenant, {}, std::nullopt), 0);
+             // Out before and after, but no longer held.
+             exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = 0 WHERE quantity < 0"));
          }},
         {"a product taken away outright", [&] { exec(QStringLiteral("DELETE FROM products WHERE id = 'pulled'")); }},
     };
@@ -243,6 +245,7 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
         expectBatchTotalsAreTheRows({}, "every batch");
         expectBatchTotalsAreTheRows(shop, "the shop's batches");
         EXPECT_EQ(countOutOfStock(db(), tenant, {}, std::nullopt), static_cast<int>(loadOutOfStock(db(), tenant, {}, std::nullopt).size()));
+        EXPECT_EQ(countStockByWarehouse(db(), tenant, {}), static_cast<int>(loadStockByWarehouse(db(), tenant, {}).rows.size()));
         // A page's lines are the whole read's exactly, down to which warehouses hold any of the product.
         for (const InventoryReportFilter& filter : {InventoryReportFilter{}, range, shop}) {
             const std::vector<StockBalanceLine> whole = loadStockBalance(db(), tenant, filter).lines;
