@@ -42,8 +42,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // figures and totals, the sales invoice figures, the returned goods on no invoice line, the additional service rows, the depot items', service invoices', formulas',
     // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the runs' day counts, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces and their waiting changes, the depot records without a
-    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours and hours per employee, the payslips' valuations and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 110);
+    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours and hours per employee, the payslips' valuations, the stock listed values, batch sums and out-of-stock records and counts and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 114);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -116,6 +116,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("stock_month_totals"),
                            QStringLiteral("stock_type_month_sums"),
                            QStringLiteral("stock_product_holdings"),
+                           QStringLiteral("stock_listed_values"),
+                           QStringLiteral("stock_batch_sums"),
+                           QStringLiteral("stock_out_records"),
+                           QStringLiteral("stock_out_counts"),
                            QStringLiteral("estimate_day_totals"),
                            QStringLiteral("journal_entry_sides"),
                            QStringLiteral("journal_side_days"),
