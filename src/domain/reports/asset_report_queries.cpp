@@ -1030,8 +1030,9 @@ std::optional<AssetReportSums> keptValuationSums(AppDatabase& db, const AssetRep
                        "FROM asset_depreciation_buckets b ") +
             chosen->where(),
         chosen->variables());
-    if (kept.rows.empty())
-        return AssetReportSums{};
+    // No asset chosen (a currency other than the base one): every figure is 0.
+    if (kept.rows.empty() || kept.rows.front()[0].toInt() == 0)
+        return AssetReportSums{0, std::vector<double>(6, 0.0)};
     const auto& bucket = kept.rows.front();
     const double base[] = {double(bucket[1].toInt()), 0.0, 0.0, double(bucket[2].toInt()), double(bucket[3].toInt()),
                            double(bucket[4].toInt())};
