@@ -755,6 +755,10 @@ void AppDatabase::createIndexes()
     // The register's count reads the narrowest index of the live assets.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0"));
+    // The few live assets whose accumulated figure is below 0, which the valuation shows as 0: its
+    // totals mend them beside the kept buckets without reading every asset (measured over 10^5).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_below_zero ON fixed_assets (tenant_id) "
+                                      "WHERE is_deleted = 0 AND accumulated_depreciation < 0"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_asset_categories_list ON fixed_asset_categories "
                                       "(tenant_id, code) WHERE is_deleted = 0"));
     // A period's purchase invoices with every figure the purchase summary and the by-supplier

@@ -234,6 +234,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_expenses_list_date"),
                            QStringLiteral("idx_expenses_list_type"),
                            QStringLiteral("idx_fixed_asset_categories_list"),
+                           QStringLiteral("idx_fixed_assets_below_zero"),
                            QStringLiteral("idx_fixed_assets_by_code"),
                            QStringLiteral("idx_fixed_assets_category"),
                            QStringLiteral("idx_fixed_assets_code"),

@@ -157,6 +157,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_expenses_list_type|CREATE INDEX idx_expenses_list_type ON expenses (tenant_id, expense_type_id, expense_date)",
         "index|idx_fixed_asset_categories_list|CREATE INDEX idx_fixed_asset_categories_list ON fixed_asset_categories "
         "(tenant_id, code) WHERE is_deleted = 0",
+        "index|idx_fixed_assets_below_zero|CREATE INDEX idx_fixed_assets_below_zero ON fixed_assets (tenant_id) WHERE "
+        "is_deleted = 0 AND accumulated_depreciation < 0",
         "index|idx_fixed_assets_by_code|CREATE INDEX idx_fixed_assets_by_code ON fixed_assets (tenant_id, code) WHERE "
         "is_deleted = 0",
         "index|idx_fixed_assets_category|CREATE INDEX idx_fixed_assets_category ON fixed_assets (tenant_id, category_id)",

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -655,7 +656,10 @@ DepreciationDated depreciationDated(AppDatabase& db, const AssetReportQuery& que
     return {};
 }
 
-AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDated dated, AssetRead read = AssetRead::Rows)
+// Without a day, restrict (" AND ..." over f, its values bound) narrows the rows further, and
+// without charges their posted depreciation is read as 0 (for those who hold it elsewhere).
+AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDated dated, AssetRead read = AssetRead::Rows,
+                                  const AssetStatement& restrict = {}, bool charges = true)
 {
     const std::optional<qint64> end = asOfEnd(query);
     const SqlValue endBound = endValue(end);
@@ -697,8 +701,10 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
     // Without a day nothing lies after it: the later figures are 0, a disposed asset is gone, and
     // the posted depreciation is the kept sum of each asset.
     if (!end)
-        return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation").arg(kKeptDepreciation),
-                              groupedArgs, {}, {}, query, joins + kKeptDepreciationJoin, joinArgs, read);
+        return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation")
+                                            .arg(charges ? kKeptDepreciation : QStringLiteral("0")),
+                              groupedArgs, restrict.sql, restrict.args, query, joins + (charges ? kKeptDepreciationJoin : QString()),
+                              joinArgs, read);
     // The depreciation posted up to the day: none when every voucher is dated after it, all of
     // the asset's (kept) when none is; else its lines dated up to the day, read one by one.
     const SqlValue tenant(query.tenantId);
@@ -953,11 +959,10 @@ std::optional<qint64> keptRangeChargeCents(AppDatabase& db, const AssetReportQue
     return result.rows.front()[0].toInt();
 }
 
-// The depreciation report's totals over a range that holds every charge, from the kept buckets of
-// the tenant's live assets by status and method: each row's figures are then its stored ones and
-// its kept charge, shown as stored. None when a selection narrows the assets otherwise, a status
-// or method chosen is the empty text (the buckets' text for none), or the figures are divided.
-std::optional<AssetReportSums> keptDepreciationSums(AppDatabase& db, const AssetReportQuery& query, double divisor)
+// The kept buckets of the tenant's live assets that the query's selections choose, as a WHERE over
+// b. None when a selection narrows the assets otherwise, a status or method chosen is the empty
+// text (the buckets' text for none), or the figures are divided.
+std::optional<ReportSqlFilter> chosenBuckets(const AssetReportQuery& query, double divisor)
 {
     const AssetReportFilter& f = query.filter;
     if ((divisor != 0.0 && divisor != 1.0) || f.assetCode || f.category || f.location || (f.assetStatus && f.assetStatus->isEmpty()) ||
@@ -969,11 +974,21 @@ std::optional<AssetReportSums> keptDepreciationSums(AppDatabase& db, const Asset
     chosen.eq(QStringLiteral("b.method"), f.method);
     if (f.currency)
         chosen.add(QStringLiteral("COALESCE(%1, '') = ?").arg(kBaseCode), {query.tenantId, *f.currency});
+    return chosen;
+}
+
+// The depreciation report's totals over a range that holds every charge, from the kept buckets:
+// each row's figures are then its stored ones and its kept charge, shown as stored.
+std::optional<AssetReportSums> keptDepreciationSums(AppDatabase& db, const AssetReportQuery& query, double divisor)
+{
+    const std::optional<ReportSqlFilter> chosen = chosenBuckets(query, divisor);
+    if (!chosen)
+        return std::nullopt;
     const SqlResult result = db.customSelect(QStringLiteral("SELECT COALESCE(SUM(b.n), 0), COALESCE(SUM(b.cost_cents), 0), "
                                                             "COALESCE(SUM(b.charge_cents), 0), COALESCE(SUM(b.accumulated_cents), 0), "
                                                             "COALESCE(SUM(b.book_cents), 0) FROM asset_depreciation_buckets b ") +
-                                                 chosen.where(),
-                                             chosen.variables());
+                                                 chosen->where(),
+                                             chosen->variables());
     AssetReportSums sums;
     if (result.rows.empty())
         return sums;
@@ -981,6 +996,79 @@ std::optional<AssetReportSums> keptDepreciationSums(AppDatabase& db, const Asset
     sums.rows = row[0].toInt();
     for (std::size_t i = 1; i < 5; ++i)
         sums.figures.push_back(roundMoney(double(row[i].toInt()) / 100.0));
+    return sums;
+}
+
+// The valuation's figures over the columns of its statement, in the tab's order, with the values
+// each binds; a day of none: every date.
+std::pair<QStringList, std::vector<SqlArgs>> valuationFigures(const std::optional<qint64>& end)
+{
+    const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
+    const SqlValue day = end ? SqlValue(*end) : SqlValue();
+    return {{QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
+             QStringLiteral("depreciation"),
+             QStringLiteral("CASE WHEN \"f.status\" = 'disposed' AND (? IS NULL OR disposed_at IS NULL OR disposed_at <= ?) THEN 0 "
+                            "ELSE \"f.original_cost\" - later_additions - %1 END")
+                 .arg(accumulated)},
+            {{}, {}, {}, {}, {}, {day, day}}};
+}
+
+// The valuation's totals without a day, from the kept buckets, mended for the few assets whose row
+// shows other figures than its bucket holds: capitalised cost posted, a posted disposal, or an
+// accumulated figure below 0 (shown as 0). Their rows are read whole, as the valuation reads them,
+// and their bucket figures taken away.
+std::optional<AssetReportSums> keptValuationSums(AppDatabase& db, const AssetReportQuery& query, double divisor)
+{
+    if (query.to)
+        return std::nullopt;
+    const std::optional<ReportSqlFilter> chosen = chosenBuckets(query, divisor);
+    if (!chosen)
+        return std::nullopt;
+    const SqlResult kept = db.customSelect(
+        QStringLiteral("SELECT COALESCE(SUM(b.n), 0), COALESCE(SUM(b.cost_cents), 0), COALESCE(SUM(b.accumulated_cents), 0), "
+                       "COALESCE(SUM(b.charge_cents), 0), COALESCE(SUM(CASE WHEN b.status = 'disposed' THEN 0 ELSE b.book_cents END), 0) "
+                       "FROM asset_depreciation_buckets b ") +
+            chosen->where(),
+        chosen->variables());
+    // No asset chosen (a currency other than the base one): every figure is 0.
+    if (kept.rows.empty() || kept.rows.front()[0].toInt() == 0)
+        return AssetReportSums{0, std::vector<double>(6, 0.0)};
+    const auto& bucket = kept.rows.front();
+    const double base[] = {double(bucket[1].toInt()), 0.0, 0.0, double(bucket[2].toInt()), double(bucket[3].toInt()),
+                           double(bucket[4].toInt())};
+    const AssetStatement odd{
+        QStringLiteral(" AND f.id IN (SELECT m.asset_id FROM asset_maintenances m WHERE m.tenant_id = ? AND m.is_deleted = 0 "
+                       "AND m.capitalize = 1 AND m.status = 'posted' UNION SELECT l.asset_id FROM asset_vouchers v "
+                       "CROSS JOIN asset_voucher_lines l ON l.voucher_id = v.id WHERE v.tenant_id = ? AND v.voucher_type = 'disposal' "
+                       "AND v.status = 'posted' AND v.is_deleted = 0 UNION SELECT n.id FROM fixed_assets n "
+                       "INDEXED BY idx_fixed_assets_below_zero WHERE n.tenant_id = ? AND n.is_deleted = 0 "
+                       "AND n.accumulated_depreciation < 0)"),
+        {query.tenantId, query.tenantId, query.tenantId}};
+    AssetReportQuery whole = query;
+    whole.page.reset();
+    whole.sortKey.reset();
+    // A row's posted depreciation is its kept charge, as its bucket holds it: read as 0 on both sides.
+    const AssetStatement inner = valuationStatement(whole, {DepreciationDated::NoneAfter, true}, AssetRead::Sums, odd, false);
+    // Each figure as its bucket holds it, in the valuation's order. (The few below 0 are read along
+    // their own index: without statistics the figures' index, read whole, looks cheaper.)
+    const QStringList asKept{QStringLiteral("\"f.original_cost\""), QStringLiteral("0"), QStringLiteral("0"),
+                             QStringLiteral("\"f.accumulated_depreciation\""), QStringLiteral("0"),
+                             QStringLiteral("CASE WHEN \"f.status\" = 'disposed' THEN 0 ELSE \"f.original_cost\" - "
+                                            "\"f.accumulated_depreciation\" END")};
+    const auto [figures, figureArgs] = valuationFigures(std::nullopt);
+    QStringList differences;
+    SqlArgs args;
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        differences << QStringLiteral("COALESCE(SUM(%1), 0) - COALESCE(SUM(%2), 0)").arg(shownCents(figures[i]), shownCents(asKept[i]));
+        args = concat(args, figureArgs[std::size_t(i)]);
+    }
+    const SqlResult mended = db.customSelect(QStringLiteral("SELECT ") + differences.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+                                                 inner.sql + u')',
+                                             concat(args, inner.args));
+    AssetReportSums sums;
+    sums.rows = bucket[0].toInt();
+    for (std::size_t i = 0; i < std::size(base); ++i)
+        sums.figures.push_back(roundMoney((base[i] + (mended.rows.empty() ? 0.0 : mended.rows.front()[i].toReal())) / 100.0));
     return sums;
 }
 
@@ -1062,20 +1150,15 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         figures = {QStringLiteral("m.cost")};
         from = maintenanceRowsFrom(query);
     } else if (report == AssetReport::Valuation) {
+        if (std::optional<AssetReportSums> kept = keptValuationSums(db, query, divisor))
+            return *kept;
         // Over the rows of the whole statement, each figure as loadAssetValuation makes it.
         AssetReportQuery whole = query;
         whole.page.reset();
         whole.sortKey.reset();
         const AssetStatement inner = valuationStatement(whole, depreciationDated(db, whole), AssetRead::Sums);
         const std::optional<qint64> end = asOfEnd(query);
-        const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
-        figures = {QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
-                   QStringLiteral("depreciation"),
-                   QStringLiteral("CASE WHEN \"f.status\" = 'disposed' AND (? IS NULL OR disposed_at IS NULL OR disposed_at <= ?) THEN 0 "
-                                  "ELSE \"f.original_cost\" - later_additions - %1 END")
-                       .arg(accumulated)};
-        const SqlValue day = end ? SqlValue(*end) : SqlValue();
-        figureArgs = {{}, {}, {}, {}, {}, {day, day}};
+        std::tie(figures, figureArgs) = valuationFigures(end);
         // At a day OFFSET keeps the inner statement whole: flattened, each figure would read its
         // asset's lines again for every place it stands in.
         from = {QStringLiteral(" FROM (") + inner.sql + (end ? QStringLiteral(" LIMIT -1 OFFSET 0)") : QStringLiteral(")")), inner.args};

@@ -1075,8 +1075,9 @@ TEST_F(AssetReportTest, AValuationPageIsTheWholeListsRowAtEveryDay)
 }
 
 // The figures read from kept rows (a range's depreciation charge from the vouchers it holds, the
-// totals over every charge from the buckets by status and method, the acquisition and disposal
-// counts from the vouchers' line counts) against the same figures taken
+// totals over every charge from the buckets by status and method, the valuation's totals without a
+// day from the same buckets mended for capitalised cost, disposals and an accumulated figure below
+// 0, the acquisition and disposal counts from the vouchers' line counts) against the same figures taken
 // from the whole list, after every kind of write: posted through the service, a draft edited and
 // posted, unposted and posted again by another device, a line edited, a voucher deleted, vouchers,
 // lines and assets pulled in any order, removed outright and pulled again, moved to another
@@ -1144,6 +1145,18 @@ TEST_F(AssetReportTest, KeptBackedFiguresEqualTheWholeListAfterEveryKindOfWrite)
             figure = std::round(figure * 100.0) / 100.0;
         return sums;
     };
+    const auto shownValuation = [&](const AssetReportQuery& query) {
+        AssetReportSums sums{0, std::vector<double>(6, 0.0)};
+        for (const AssetValuationReportRow& row : loadAssetValuation(db(), query)) {
+            ++sums.rows;
+            const double figures[] = {row.acquisitionCost, row.additions, row.disposal, row.accumulated, row.currentDepreciation, row.bookValue};
+            for (std::size_t i = 0; i < 6; ++i)
+                sums.figures[i] += std::round(figures[i] * 100.0) / 100.0;
+        }
+        for (double& figure : sums.figures)
+            figure = std::round(figure * 100.0) / 100.0;
+        return sums;
+    };
     // Each figure that differs from the whole list's, named.
     const auto differing = [&] {
         QStringList out;
@@ -1156,6 +1169,12 @@ TEST_F(AssetReportTest, KeptBackedFiguresEqualTheWholeListAfterEveryKindOfWrite)
                     const QString name = tenantId + u' ' + QLatin1String(span.name) + u' ' + QLatin1String(filter.name);
                     if (assetReportSums(db(), AssetReport::Depreciation, query, 1.0) != shownSums(query))
                         out << name + QStringLiteral(": depreciation");
+                    // The valuation reads the span's end as its day; without one, the kept buckets.
+                    AssetReportQuery valued = range(std::nullopt, span.to);
+                    valued.tenantId = tenantId;
+                    filter.set(valued.filter);
+                    if (assetReportSums(db(), AssetReport::Valuation, valued, 1.0) != shownValuation(valued))
+                        out << name + QStringLiteral(": valuation");
                     if (assetReportRowCount(db(), AssetReport::Acquisitions, query) != qint64(loadAcquisitions(db(), query).size()))
                         out << name + QStringLiteral(": acquisitions");
                     if (assetReportRowCount(db(), AssetReport::Disposals, query) != qint64(loadDisposals(db(), query).size()))
@@ -1195,6 +1214,7 @@ TEST_F(AssetReportTest, KeptBackedFiguresEqualTheWholeListAfterEveryKindOfWrite)
     };
     QString posted;
     QString draft;
+    QString upgrade;
     const auto id = [](const char* stem, int round) { return QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(round); };
     std::vector<Step> steps{
         {"a charge posted through the service", [&](int, const QDate& month) { posted = depreciate(desk, 10.10, month); }},
@@ -1278,6 +1298,22 @@ TEST_F(AssetReportTest, KeptBackedFiguresEqualTheWholeListAfterEveryKindOfWrite)
              pulledVoucher(id("pv-odd", round), tenant, QStringLiteral("depreciation"), month.addDays(21));
              pulledLine(id("pl-odd1", round), id("pv-odd", round), desk, 0.004);
              pulledLine(id("pl-odd2", round), id("pv-odd", round), desk, 0.004);
+         }},
+        {"a capitalised upgrade posted, a disposal pulled, an accumulated figure pulled below 0",
+         [&](int round, const QDate& month) {
+             upgrade = maintain(desk, 40.25, true, true, QDateTime(month.addDays(8), QTime(9, 0)));
+             pulledVoucher(id("pv-sold", round), tenant, QStringLiteral("disposal"), month.addDays(9));
+             exec(QStringLiteral("INSERT INTO asset_voucher_lines (id, tenant_id, voucher_id, asset_id, amount, book_value) "
+                                 "VALUES (?, ?, ?, ?, 300, 412.37)"),
+                  {id("pl-sold", round), tenant, id("pv-sold", round), van});
+             exec(QStringLiteral("UPDATE fixed_assets SET accumulated_depreciation = -12.345 WHERE id = ?"), {id("early", round)});
+         }},
+        {"the upgrade deleted, the disposal unposted, the figure pulled back, an asset marked disposed",
+         [&](int round, const QDate&) {
+             AssetMaintenanceService(db(), tenant).remove(upgrade);
+             exec(QStringLiteral("UPDATE asset_vouchers SET status = 'draft' WHERE id = ?"), {id("pv-sold", round)});
+             exec(QStringLiteral("UPDATE fixed_assets SET accumulated_depreciation = 7.5, status = 'disposed' WHERE id = ?"),
+                  {id("early", round)});
          }},
         {"those lines and a disposal's line removed outright",
          [&](int round, const QDate&) {
