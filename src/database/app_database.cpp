@@ -147,16 +147,18 @@ QString AppDatabase::newId()
     for (int i = 9; i < 16; ++i)
         bytes[i] = static_cast<unsigned char>(low >> (8 * (15 - i)));
 
+    // Spelled into a buffer and made a text once: appended a character at a time, the id cost
+    // a long voucher's thousands of rows more than drawing it.
     static const char digits[] = "0123456789abcdef";
-    QString id;
-    id.reserve(36);
+    char16_t text[36];
+    int at = 0;
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            id += u'-';
-        id += QLatin1Char(digits[bytes[i] >> 4]);
-        id += QLatin1Char(digits[bytes[i] & 0x0f]);
+            text[at++] = u'-';
+        text[at++] = char16_t(digits[bytes[i] >> 4]);
+        text[at++] = char16_t(digits[bytes[i] & 0x0f]);
     }
-    return id;
+    return QString(reinterpret_cast<const QChar*>(text), at);
 }
 
 void ensureKeptTables(AppDatabase& db, bool rebuild)
