@@ -1,8 +1,10 @@
 #include "features/pos/cart_panel.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/database_base.h"
+#include "domain/accounting/system_cash_account.h"
 #include "domain/stock/unit_options.h"
 #include "features/pos/pos_controls.h"
 #include "features/pos/pos_queries.h"
@@ -574,9 +576,9 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     m_cashes->setPlaceholderText(kv::t(QStringLiteral("selectCashAccount")));
     m_cashes->setFocusPolicy(Qt::NoFocus);
     connect(m_cashes, &QComboBox::activated, this, [this](int index) {
-        if (index < 0 || index >= m_cashRows.size())
+        if (index < 0 || index >= m_state.cashAccounts.size())
             return;
-        m_state.activeCart().cashAccountId = m_cashRows[index].id;
+        m_state.activeCart().cashAccountId = m_state.cashAccounts[index].id;
         changed();
     });
     layout->addWidget(m_cashes);
@@ -647,9 +649,7 @@ void CartPanel::watchAccounts()
         bool withBlocked;
         QList<Account> CartPanel::*rows;
     };
-    const List lists[] = {{"customer", false, &CartPanel::m_customerRows},
-                          {"bank", true, &CartPanel::m_bankRows},
-                          {"cash", true, &CartPanel::m_cashRows}};
+    const List lists[] = {{"customer", false, &CartPanel::m_customerRows}, {"bank", true, &CartPanel::m_bankRows}};
     for (const List& list : lists) {
         const QString type = QString::fromLatin1(list.type);
         const bool withBlocked = list.withBlocked;
@@ -664,6 +664,24 @@ void CartPanel::watchAccounts()
                 self->redraw();
             }));
     }
+    // The cash boxes with the default till, read together so the box never shows one and the
+    // sale pays into another.
+    struct CashBoxes {
+        QList<Account> rows;
+        std::optional<QString> defaultId;
+    };
+    m_watches.push_back(m_db->watch(
+        {QStringLiteral("accounts")},
+        [tenant](AppDatabase& db) {
+            return CashBoxes{tillAccounts(db, tenant, QStringLiteral("cash"), true), defaultCashAccountId(db, tenant)};
+        },
+        [self](const CashBoxes& boxes) {
+            if (!self)
+                return;
+            self->m_state.cashAccounts = boxes.rows;
+            self->m_state.defaultCashId = boxes.defaultId;
+            self->redraw();
+        }));
 }
 
 void CartPanel::changed()
@@ -695,7 +713,7 @@ void CartPanel::fillChoice(QComboBox* choice, const QList<Account>& accounts, co
     choice->clear();
     int current = -1;
     for (int i = 0; i < accounts.size(); ++i) {
-        choice->addItem(accounts[i].name, accounts[i].id);
+        choice->addItem(account_names::partyAccount(accounts[i].name, accounts[i].isSystem), accounts[i].id);
         if (selected && accounts[i].id == *selected)
             current = i;
     }
@@ -877,8 +895,8 @@ void CartPanel::redraw()
     m_banks->setVisible(bank && !m_bankRows.isEmpty());
     m_addBank->setVisible(bank && m_bankRows.isEmpty());
     fillChoice(m_banks, m_bankRows, cart.bankAccountId);
-    m_cashes->setVisible(cash && !m_cashRows.isEmpty());
-    fillChoice(m_cashes, m_cashRows, cart.cashAccountId);
+    m_cashes->setVisible(cash && !m_state.cashAccounts.isEmpty());
+    fillChoice(m_cashes, m_state.cashAccounts, m_state.shownCashId());
 
     m_receivedRow->setVisible(cash && hasLines);
     if (auto* prefix = findChild<QLabel*>(QStringLiteral("receivedPrefix")))

@@ -150,7 +150,6 @@ private:
     Hooks m_hooks;
     QList<Account> m_customerRows;
     QList<Account> m_bankRows;
-    QList<Account> m_cashRows;
     std::vector<std::shared_ptr<LiveQuery>> m_watches;
     bool m_filling = false;
 
