@@ -33,6 +33,7 @@
 #include "support/signed_in_program.h"
 #include "support/report_cost_words.h"
 #include "support/report_tab_shots.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/report_table.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/searchable_account_dropdown.h"
@@ -688,6 +689,32 @@ int main(int argc, char** argv)
     if (!signInAs(window, clerkId, QStringLiteral("till1234")))
         return screenshotsStopped("day of trade", "the clerk signed in");
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-clerk-dashboard"));
+    // The clerk's dashboard draws no tile of profit, purchases or stock value, and neither chart.
+    {
+        QStringList costTiles;
+        const QStringList costLabels{kv::t(QStringLiteral("profit"), QStringLiteral("Profit")),
+                                     kv::t(QStringLiteral("grossProfit"), QStringLiteral("Gross Profit")),
+                                     kv::t(QStringLiteral("purchases")),
+                                     kv::t(QStringLiteral("totalPurchases"), QStringLiteral("Total Purchases")),
+                                     kv::t(QStringLiteral("inventoryValue"), QStringLiteral("Inventory Value")),
+                                     kv::t(QStringLiteral("stockInTransit"), QStringLiteral("Stock in Transit")),
+                                     kv::t(QStringLiteral("damageStock"), QStringLiteral("Damage Stock"))};
+        int tiles = 0;
+        for (const ElidedLabel* label : window->findChildren<ElidedLabel*>(QStringLiteral("metricLabel"))) {
+            if (!label->isVisibleTo(window))
+                continue;
+            ++tiles;
+            if (costLabels.contains(label->fullText()))
+                costTiles << label->fullText();
+        }
+        for (const char* chart : {"salesProfitChart", "purchaseTransitChart"})
+            if (findVisible<QWidget>(window, QString::fromLatin1(chart)))
+                costTiles << QString::fromLatin1(chart);
+        std::printf("the clerk's dashboard: %d tiles, cost on %lld\n", tiles, qlonglong(costTiles.size()));
+        for (const QString& shown : std::as_const(costTiles))
+            std::printf("  the clerk's dashboard shows %s  <-- differs\n", qPrintable(shown));
+        same = tiles > 0 && costTiles.isEmpty() && same;
+    }
     auto* posButton = findVisible<QToolButton>(window, QStringLiteral("posButton"));
     if (!posButton)
         return screenshotsStopped("day of trade", "the point of sale's button");
@@ -713,6 +740,15 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the till's payment");
     typeInto(tillReceived, QStringLiteral("315"));
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-typed"));
+    // The cash box reads the program's till, which the sale then pays into.
+    auto* tillCash = findVisible<QComboBox>(window, QStringLiteral("cashChoice"));
+    const QString tillShown = tillCash ? tillCash->currentData().toString() : QString();
+    std::printf("till cash box: %s\n", tillCash ? qPrintable(tillCash->currentText()) : "(none)");
+    if (tillShown.isEmpty() || tillCash->currentText() != kv::t(QStringLiteral("chartAccount1000"))) {
+        std::printf("the till's cash box reads \"%s\", not the till it pays into  <-- differs\n",
+                    tillCash ? qPrintable(tillCash->currentText()) : "");
+        same = false;
+    }
     QPointer<QTimer> tillPreview = closePreviewsPictured(folder, language, QStringLiteral("7-till-sale-receipt"));
     QTest::mouseClick(complete, Qt::LeftButton);
     if (!waitFor([] { return bookValue(QStringLiteral("SELECT count(*) FROM sales_invoices")) == u"3"; }))
@@ -721,6 +757,13 @@ int main(int argc, char** argv)
     if (tillPreview)
         tillPreview->deleteLater();
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-done"));
+    const QString tillPaidInto
+        = bookValue(QStringLiteral("SELECT cash_account_id FROM sales_invoices ORDER BY rowid DESC LIMIT 1"));
+    std::printf("till sale paid into %s\n", qPrintable(tillPaidInto));
+    if (tillPaidInto != tillShown) {
+        std::printf("the till sale paid into %s (shown %s)  <-- differs\n", qPrintable(tillPaidInto), qPrintable(tillShown));
+        same = false;
+    }
     // Back from the till to the workspace and its sidebar.
     auto* posBack = findVisible<QAbstractButton>(window, QStringLiteral("posBack"));
     if (!posBack)
