@@ -6,10 +6,13 @@
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
-// KESTROVAN_BOOK_SIZES: comma-separated book sizes in invoices (default 1000,1000000; a big book
-// takes long to generate: build it ahead with generate_business --book N --dir DIR).
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000+j1000000): N invoices, and
+// "N+jM" with M posted documents copied in (journal_book_copies.h), so a book of 10^6 documents
+// takes minutes, not the hours a generated book of 10^6 invoices takes. A book of 10^6 invoices
+// or documents also holds 10^6 expense rows.
 #include "book_bench_env.h"
 #include "book_row_copies.h"
+#include "journal_book_copies.h"
 #include "business_generator.h"
 #include "domain/production/auto_production_service.h"
 #include "domain/production/production_formula_service.h"
@@ -38,7 +41,7 @@ struct AutoBook {
     ~AutoBook() { dropWorkingCopy(opened, workPath); }
 };
 
-std::unique_ptr<AutoBook> openAutoBook(qint64 invoices)
+std::unique_ptr<AutoBook> openAutoBook(qint64 invoices, qint64 copies)
 {
     const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
@@ -49,7 +52,8 @@ std::unique_ptr<AutoBook> openAutoBook(qint64 invoices)
                      static_cast<long long>(made.documents));
     auto book = std::make_unique<AutoBook>();
     book->workPath = options.path + QStringLiteral(".auto-production");
-    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
+    const QString source = copies > 0 ? extendedJournalBook(options.path, copies) : options.path;
+    book->opened = openWorkingCopy(source, book->workPath, benchBookPassword(), true);
     return book;
 }
 
@@ -71,14 +75,14 @@ void extendExpenses(AppDatabase& db, const QString& tenant, qint64 count)
     });
 }
 
-void postAutoRun(benchmark::State& state, qint64 invoices)
+void postAutoRun(benchmark::State& state, qint64 invoices, qint64 copies)
 {
-    const auto book = openAutoBook(invoices);
+    const auto book = openAutoBook(invoices, copies);
     AppDatabase& db = *book->opened.db;
     const QString tenant = book->opened.tenantId;
     const QDateTime date(QDate(2026, 12, 30), QTime(11, 0));
     const auto clock = [&] { return date; };
-    if (invoices >= 1000000)
+    if (invoices >= 1000000 || copies >= 1000000)
         extendExpenses(db, tenant, 1000000);
     else
         extendExpenses(db, tenant, 1000);
@@ -136,11 +140,13 @@ int main(int argc, char** argv)
     QDir().mkpath(benchBookDir());
     QString sizes = qEnvironmentVariable("KESTROVAN_BOOK_SIZES");
     if (sizes.isEmpty())
-        sizes = QStringLiteral("1000,1000000");
+        sizes = QStringLiteral("1000,1000+j1000000");
     for (const QString& size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qint64 invoices = size.trimmed().toLongLong();
-        benchmark::RegisterBenchmark(("auto_production_run_10x3/book:" + std::to_string(invoices)).c_str(),
-                                     [invoices](benchmark::State& state) { postAutoRun(state, invoices); })
+        const QStringList parts = size.trimmed().split(QStringLiteral("+j"));
+        const qint64 invoices = parts.value(0).toLongLong();
+        const qint64 copies = parts.value(1).toLongLong();
+        benchmark::RegisterBenchmark(("auto_production_run_10x3/book:" + size.trimmed().toStdString()).c_str(),
+                                     [invoices, copies](benchmark::State& state) { postAutoRun(state, invoices, copies); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(300);

@@ -312,16 +312,8 @@ void cancelBench(benchmark::State& state, qint64 invoices)
         [&](const QString& id) { returns.cancelSale(id); });
 }
 
-// A 5-line cash sale and a 5-line purchase, with what each costs the connection: CPU,
-// statements, engine steps, pages written (what the kept tables' triggers add shows here).
-void countedSaleBench(benchmark::State& state, qint64 invoices)
-{
-    Book& book = bookOf(invoices, true);
-    const SalesInvoiceRequest request = fiveLineCashSale(book);
-    timeEachCountedWrite(state, book.opened.connection->handle(),
-                         [&](qint64) { benchmark::DoNotOptimize(createSalesInvoice(*book.opened.db, book.opened.tenantId, request).id); });
-}
-
+// A 5-line purchase, with what it costs the connection as the sale above (what the kept tables'
+// triggers add shows here).
 void countedPurchaseBench(benchmark::State& state, qint64 invoices)
 {
     Book& book = bookOf(invoices, true);
@@ -385,11 +377,6 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMicrosecond);
                 benchmark::RegisterBenchmark(("BM_Cancel/" + std::to_string(size)).c_str(),
                                              [size](benchmark::State& s) { cancelBench(s, size); })
-                    ->Iterations(n)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMicrosecond);
-                benchmark::RegisterBenchmark(("BM_CountedSale/" + std::to_string(size)).c_str(),
-                                             [size](benchmark::State& s) { countedSaleBench(s, size); })
                     ->Iterations(n)
                     ->UseManualTime()
                     ->Unit(benchmark::kMicrosecond);

@@ -216,6 +216,9 @@ void drawPagesInTurn(benchmark::State& state, bool toTheLastPage)
     };
     while (!drawn(0))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The first page is laid out and drawn before the first turn: its drawing is no turn's.
+    QCoreApplication::sendPostedEvents();
+    window.repaint();
     const int other = toTheLastPage ? tab.state().result().slice.pageCount - 1 : 1;
     std::vector<double> cpuMs;
     int page = 0;

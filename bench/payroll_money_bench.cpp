@@ -11,7 +11,10 @@
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
 // KESTROVAN_BOOK_COPIES: the documents the big book adds (default 1000000; 0 runs the small one only).
 // KESTROVAN_BENCH_SAVES: writes timed per kind and book (default 300).
+// KESTROVAN_BENCH_WITHOUT_PAYSLIP_VALUATIONS: set, the dollar payslip's accrual and payment run
+// without the payslips' kept valuations' triggers (taken off the working copy), as a baseline.
 #include "journal_book_copies.h"
+#include "database/payslip_valuations.h"
 #include "database/sync_queue.h"
 #include "timed_each.h"
 #include "domain/hr/hr_rules.h"
@@ -152,6 +155,8 @@ void timeReportIndexWrite(benchmark::State& state, const std::string& kind, bool
     PayrollBook& book = payrollBookOf(0);
     const std::vector<QString> payslips = dollarPayslips(book, withIndexes);
     AppDatabase& db = *book.opened.db;
+    if (qEnvironmentVariableIsSet("KESTROVAN_BENCH_WITHOUT_PAYSLIP_VALUATIONS"))
+        dropPayslipValuationsTriggers(db);
     PayrollService service(db, book.opened.tenantId);
     const bool pay = kind == "BM_DollarPayslipPaid";
     if (pay) // each paid payslip has its accrual, as the generated ones do

@@ -218,6 +218,7 @@ kestrovan_unity_group(database_tests 0
   tests/database/employee_advance_figures_test.cpp
   tests/database/employee_advance_sums_test.cpp
   tests/database/overtime_month_hours_test.cpp
+  tests/database/payslip_valuations_test.cpp
   tests/database/journal_entry_sides_test.cpp
   tests/database/purchase_line_day_totals_test.cpp
   tests/database/sales_kept_totals_test.cpp
@@ -626,7 +627,9 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/invoice_day_counts.cpp
   src/database/journal_entry_sides.cpp
   src/database/overtime_month_hours.cpp
+  src/database/payslip_valuations.cpp
   src/database/product_last_moves.cpp
+  src/database/production_day_runs.cpp
   src/database/production_movement_day_sums.cpp
   src/database/production_movement_run_sums.cpp
   src/database/production_output_day_sums.cpp

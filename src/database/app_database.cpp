@@ -10,6 +10,7 @@
 #include "database/attendance_span_counts.h"
 #include "database/auto_production_day_sums.h"
 #include "database/production_movement_day_sums.h"
+#include "database/production_day_runs.h"
 #include "database/production_movement_run_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/production_wastage_day_sums.h"
@@ -22,6 +23,7 @@
 #include "database/employee_advance_figures.h"
 #include "database/employee_advance_sums.h"
 #include "database/overtime_month_hours.h"
+#include "database/payslip_valuations.h"
 #include "database/kept_tables.h"
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
@@ -189,6 +191,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureProductionWastageDaySums(db, rebuild);
     ensureProductionMovementDaySums(db, rebuild);
     ensureProductionMovementRunSums(db, rebuild);
+    ensureProductionDayRuns(db, rebuild);
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);
@@ -216,6 +219,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureEmployeeAdvanceFigures(db, rebuild);
     ensureEmployeeAdvanceSums(db, rebuild);
     ensureOvertimeMonthHours(db, rebuild);
+    ensurePayslipValuations(db, rebuild);
 }
 
 void AppDatabase::migrate()
@@ -429,6 +433,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropAssetMaintenanceDayCountsTriggers(*this);
     if (table.sqlName == QLatin1String("overtime_entries"))
         dropOvertimeMonthHoursTriggers(*this);
+    if (table.sqlName == QLatin1String("payroll_records") || table.sqlName == QLatin1String("journal_lines")
+        || table.sqlName == QLatin1String("currency_ledger_entries"))
+        dropPayslipValuationsTriggers(*this);
     if (table.sqlName == QLatin1String("employee_advance_recoveries") || table.sqlName == QLatin1String("payroll_records")
         || table.sqlName == QLatin1String("currency_ledger_entries"))
         dropEmployeeAdvanceFiguresTriggers(*this);

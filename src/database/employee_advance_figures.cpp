@@ -115,15 +115,8 @@ const TriggerKeptTable& definition()
                               wasOrIsPaid + QStringLiteral(" AND (OLD.status IS NOT NEW.status OR OLD.id IS NOT NEW.id"
                                                            " OR OLD.tenant_id IS NOT NEW.tenant_id)")});
         // Only an advance's ledger rows run a statement: another posting costs the condition alone.
-        t.triggers.push_back({QStringLiteral("employee_advance_figures_ledger_insert"), QStringLiteral("AFTER INSERT ON currency_ledger_entries"),
-                              rate(QStringLiteral("NEW")), isAdvanceRow(QStringLiteral("NEW"))});
-        t.triggers.push_back({QStringLiteral("employee_advance_figures_ledger_delete"), QStringLiteral("AFTER DELETE ON currency_ledger_entries"),
-                              rate(QStringLiteral("OLD")), isAdvanceRow(QStringLiteral("OLD"))});
-        t.triggers.push_back(
-            {QStringLiteral("employee_advance_figures_ledger_update"),
-             QStringLiteral("AFTER UPDATE OF tenant_id, reference_type, reference_id, exchange_rate_at_entry ON currency_ledger_entries"),
-             rate(QStringLiteral("OLD")) + u' ' + rate(QStringLiteral("NEW")),
-             u'(' + isAdvanceRow(QStringLiteral("OLD")) + QStringLiteral(" OR ") + isAdvanceRow(QStringLiteral("NEW")) + u')'});
+        addKeptRowTriggers(t.triggers, QStringLiteral("employee_advance_figures_ledger"), QStringLiteral("currency_ledger_entries"),
+                           QStringLiteral("tenant_id, reference_type, reference_id, exchange_rate_at_entry"), rate, isAdvanceRow);
         return t;
     }();
     return table;

@@ -191,7 +191,53 @@ QString serviceInvoicePiecesOf(const QString& row)
         .arg(kServiceInvoicePieceLength);
 }
 
+// A number's pieces lie all over the kept table, so writing them there straight dirtied a page of
+// it for nearly every piece (about seventeen on a book of a million invoices). A change waits
+// instead as one short row (its number, status and sign) at the end of a small table, and the
+// waiting changes' pieces go over together once 128 wait: consecutive numbers share most of
+// those pages, so the move writes each of them once for all. A count reads both tables.
+const QString kServiceInvoicePiecesWaitingCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS service_invoice_search_waiting (tenant_id TEXT NOT NULL, payment_status TEXT NOT NULL, "
+    "n INTEGER NOT NULL, invoice_number TEXT)");
+constexpr int kServiceInvoicePiecesWaitingRows = 128;
+
+QString waitServiceInvoice(const QString& row, int sign)
+{
+    return QStringLiteral("INSERT INTO service_invoice_search_waiting (tenant_id, payment_status, n, invoice_number) SELECT "
+                          "%1.tenant_id, %1.payment_status, %2, %1.invoice_number WHERE %1.is_deleted = 0;")
+        .arg(row)
+        .arg(sign);
+}
+
+// Statements after each change: the waiting changes' pieces moved into the kept table once enough
+// wait. Both read up to a row id that is 0 until then (a seek to the last row), so a change that
+// moves nothing reads no waiting row.
+QString moveWaitingServiceInvoicePieces()
+{
+    const QString full = QStringLiteral("rowid <= (SELECT CASE WHEN max(rowid) >= %1 THEN max(rowid) ELSE 0 END FROM "
+                                        "service_invoice_search_waiting)")
+                             .arg(kServiceInvoicePiecesWaitingRows);
+    return QStringLiteral("INSERT INTO service_invoice_search_pieces (tenant_id, piece, payment_status, n) SELECT w.tenant_id, "
+                          "p.value, w.payment_status, SUM(w.n) FROM service_invoice_search_waiting AS w, json_each(search_pieces_upto(%2, "
+                          "fold_search(w.invoice_number))) AS p WHERE w.%1 GROUP BY w.tenant_id, p.value, w.payment_status "
+                          "HAVING SUM(w.n) <> 0 ON CONFLICT (tenant_id, piece, payment_status) DO UPDATE SET n = n + excluded.n; "
+                          "DELETE FROM service_invoice_search_waiting WHERE %1;")
+        .arg(full)
+        .arg(kServiceInvoicePieceLength);
+}
+
 QString addServiceInvoice(const QString& row)
+{
+    return waitServiceInvoice(row, 1) + moveWaitingServiceInvoicePieces();
+}
+
+QString removeServiceInvoice(const QString& row)
+{
+    return waitServiceInvoice(row, -1) + moveWaitingServiceInvoicePieces();
+}
+
+// The triggers' earlier form, which wrote every piece into the kept table at once: the same counts.
+QString addServiceInvoiceAtOnce(const QString& row)
 {
     return QStringLiteral("INSERT INTO service_invoice_search_pieces (tenant_id, piece, payment_status, n) SELECT "
                           "%1.tenant_id, piece, %1.payment_status, 1 FROM (%2) WHERE %1.is_deleted = 0 ON CONFLICT "
@@ -199,7 +245,7 @@ QString addServiceInvoice(const QString& row)
         .arg(row, serviceInvoicePiecesOf(row));
 }
 
-QString removeServiceInvoice(const QString& row)
+QString removeServiceInvoiceAtOnce(const QString& row)
 {
     return QStringLiteral("UPDATE service_invoice_search_pieces SET n = n - 1 WHERE %1.is_deleted = 0 AND tenant_id = "
                           "%1.tenant_id AND payment_status = %1.payment_status AND piece IN (%2);")
@@ -380,14 +426,14 @@ void ensureProductSearchPieces(AppDatabase& db, bool rebuild)
 void ensureServiceInvoiceSearchPieces(AppDatabase& db, bool rebuild)
 {
     using namespace search_pieces;
-    ensureTriggerKeptTable(
-        db,
-        {kServiceInvoiceSearchPieces, kServiceInvoicePiecesCreate,
-         triggersOf(kServiceInvoiceSearchPieces, QStringLiteral("service_invoices"),
-                    QStringLiteral("tenant_id, invoice_number, payment_status, is_deleted"), addServiceInvoice,
+    const QString watched = QStringLiteral("tenant_id, invoice_number, payment_status, is_deleted");
+    TriggerKeptTable table{
+        kServiceInvoiceSearchPieces, kServiceInvoicePiecesCreate,
+         triggersOf(kServiceInvoiceSearchPieces, QStringLiteral("service_invoices"), watched, addServiceInvoice,
                     removeServiceInvoice),
          [](AppDatabase& database) {
              database.executor().execute(QStringLiteral("DELETE FROM service_invoice_search_pieces"));
+             database.executor().execute(QStringLiteral("DELETE FROM service_invoice_search_waiting"));
              recount(database,
                      {QStringLiteral("service_invoices"),
                       QStringLiteral("is_deleted = 0"),
@@ -400,6 +446,11 @@ void ensureServiceInvoiceSearchPieces(AppDatabase& db, bool rebuild)
                       1,
                       kServiceInvoicePieceLength});
          },
-         QStringLiteral("the service invoices' search pieces were incomplete and were counted again")},
-        rebuild);
+         QStringLiteral("the service invoices' search pieces were incomplete and were counted again"),
+         {kServiceInvoicePiecesWaitingCreate}};
+    // Files whose triggers wrote every piece into the kept table at once hold the same counts
+    // there, and nothing waiting: only the triggers are made again.
+    table.rewordedFrom = keptTriggerMarks(triggersOf(kServiceInvoiceSearchPieces, QStringLiteral("service_invoices"), watched,
+                                                     addServiceInvoiceAtOnce, removeServiceInvoiceAtOnce));
+    ensureTriggerKeptTable(db, table, rebuild);
 }

@@ -42,7 +42,11 @@ inline const QString kProductSearchPieces = QStringLiteral("product_search_piece
 // folds a number and then as the pieces fold, per tenant, piece and payment status: a search of
 // the invoice list too short or too broad for the number index (a prefix every number shares)
 // is counted from them. As SQL, search_pieces_upto(longest, text, ...) gives such pieces.
+// The last changes wait beside it, a row each (tenant, status, n 1 added or -1 taken away, and the
+// number), until 128 wait and their pieces join the kept ones: a count is the kept one and the
+// waiting rows whose number holds the piece.
 inline const QString kServiceInvoiceSearchPieces = QStringLiteral("service_invoice_search_pieces");
+inline const QString kServiceInvoiceSearchWaiting = QStringLiteral("service_invoice_search_waiting");
 inline constexpr int kServiceInvoicePieceLength = 5;
 
 // Create the tables and their triggers where missing (the serial numbers' runs with their

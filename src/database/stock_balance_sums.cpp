@@ -175,6 +175,226 @@ const TriggerKeptTable& holdings()
     return table;
 }
 
+// ---- per tenant, the listed products' value
+
+// What a product's holdings add to its tenant's value: its quantity at its remaining lots'
+// average cost, as the stock balance values a listed product with lots.
+QString valueOf(const QString& row)
+{
+    return QStringLiteral("CASE WHEN %1.listed = 1 AND %1.lots > 0 AND ABS(%1.lot_qty) > 0.0001 THEN %1.qty * %1.lot_value / %1.lot_qty END")
+        .arg(row);
+}
+
+// A product's holdings come (sign 1) or go (-1); a tenant left with no valued product goes.
+QString listedValueChange(const QString& row, int sign)
+{
+    QString sql = QStringLiteral("INSERT INTO stock_listed_values (tenant_id, products, value) SELECT %1.tenant_id, %2, %2 * v FROM "
+                                 "(SELECT %3 AS v) WHERE v IS NOT NULL ON CONFLICT (tenant_id) DO UPDATE SET ")
+                      .arg(row, QString::number(sign), valueOf(row))
+                  + keptSumsMerge(QStringLiteral("products"), {QStringLiteral("value")}) + u';';
+    if (sign < 0)
+        sql += QStringLiteral(" DELETE FROM stock_listed_values WHERE tenant_id = %1.tenant_id AND products <= 0;").arg(row);
+    return sql;
+}
+
+void recountListedValues(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM stock_listed_values"));
+    db.executor().execute(QStringLiteral("INSERT INTO stock_listed_values (tenant_id, products, value) SELECT tenant_id, count(v), TOTAL(v) "
+                                         "FROM (SELECT tenant_id, %1 AS v FROM stock_product_holdings h) WHERE v IS NOT NULL GROUP BY tenant_id")
+                              .arg(valueOf(QStringLiteral("h"))));
+}
+
+const TriggerKeptTable& listedValues()
+{
+    static const TriggerKeptTable table = [] {
+        std::vector<KeptTrigger> triggers;
+        addKeptRowTriggers(triggers, QStringLiteral("stock_listed_values"), QStringLiteral("stock_product_holdings"),
+                           QStringLiteral("tenant_id, listed, qty, lots, lot_qty, lot_value"),
+                           [](const QString& row, int sign) { return listedValueChange(row, sign); });
+        // Most holdings hold no lot: their changes run nothing.
+        const QString valued = QStringLiteral("(%1) IS NOT NULL");
+        triggers[0].when = valued.arg(valueOf(QStringLiteral("NEW")));
+        triggers[1].when = valued.arg(valueOf(QStringLiteral("OLD")));
+        triggers[2].when = valued.arg(valueOf(QStringLiteral("OLD"))) + QStringLiteral(" OR ") + valued.arg(valueOf(QStringLiteral("NEW")));
+        return TriggerKeptTable{
+            kStockListedValuesTable,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS stock_listed_values (tenant_id TEXT NOT NULL PRIMARY KEY, "
+                           "products INTEGER NOT NULL DEFAULT 0, value REAL NOT NULL DEFAULT 0) WITHOUT ROWID"),
+            std::move(triggers),
+            recountListedValues,
+            QStringLiteral("the listed products' stock values per tenant were incomplete and were taken again"),
+            {}};
+    }();
+    return table;
+}
+
+// ---- per tenant and warehouse, the open lots' batches
+
+// A lot the batch-wise list counts: open, of a tenant and a product.
+QString batchLotCounts(const QString& row)
+{
+    return QStringLiteral("%1.qty_remaining > 0 AND %1.tenant_id IS NOT NULL AND %1.product_id IS NOT NULL").arg(row);
+}
+
+// A lot comes (sign 1) or goes (-1), and its batch with it when no other open lot holds that
+// batch of the product in the warehouse (found along the open lots' batch index).
+QString batchLotChange(const QString& row, int sign)
+{
+    const QString alone = QStringLiteral("NOT EXISTS (SELECT 1 FROM inventory_lots x WHERE x.tenant_id = %1.tenant_id "
+                                         "AND x.product_id = %1.product_id AND COALESCE(x.batch_number,'') = COALESCE(%1.batch_number,'') "
+                                         "AND x.warehouse_id IS %1.warehouse_id AND x.qty_remaining > 0 AND x.rowid <> %1.rowid)")
+                              .arg(row);
+    QString sql = QStringLiteral("INSERT INTO stock_batch_sums (tenant_id, warehouse_id, batches, lots, qty, value) SELECT %1.tenant_id, "
+                                 "COALESCE(%1.warehouse_id, ''), %2 * %3, %2, %2 * %1.qty_remaining, "
+                                 "%2 * COALESCE(%1.qty_remaining * %1.unit_cost, 0) WHERE %4 "
+                                 "ON CONFLICT (tenant_id, warehouse_id) DO UPDATE SET batches = batches + excluded.batches, ")
+                      .arg(row, QString::number(sign), alone, batchLotCounts(row))
+                  + keptSumsMerge(QStringLiteral("lots"), {QStringLiteral("qty"), QStringLiteral("value")}) + u';';
+    if (sign < 0)
+        sql += QStringLiteral(" DELETE FROM stock_batch_sums WHERE tenant_id = %1.tenant_id AND warehouse_id = COALESCE(%1.warehouse_id, '') "
+                              "AND lots <= 0;")
+                   .arg(row);
+    return sql;
+}
+
+void recountBatchSums(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM stock_batch_sums"));
+    db.executor().execute(QStringLiteral("INSERT INTO stock_batch_sums (tenant_id, warehouse_id, batches, lots, qty, value) "
+                                         "SELECT tenant_id, COALESCE(warehouse_id, ''), count(*), TOTAL(n), TOTAL(q), TOTAL(v) FROM ("
+                                         "SELECT l.tenant_id AS tenant_id, l.warehouse_id AS warehouse_id, count(*) AS n, "
+                                         "TOTAL(l.qty_remaining) AS q, TOTAL(COALESCE(l.qty_remaining * l.unit_cost, 0)) AS v "
+                                         "FROM inventory_lots l WHERE %1 GROUP BY l.tenant_id, l.product_id, COALESCE(l.batch_number,''), "
+                                         "l.warehouse_id) GROUP BY 1, 2")
+                              .arg(batchLotCounts(QStringLiteral("l"))));
+}
+
+const TriggerKeptTable& batchSums()
+{
+    static const TriggerKeptTable table = [] {
+        std::vector<KeptTrigger> triggers;
+        addKeptRowTriggers(triggers, QStringLiteral("stock_batch_sums"), QStringLiteral("inventory_lots"),
+                           QStringLiteral("tenant_id, product_id, batch_number, warehouse_id, qty_remaining, unit_cost"),
+                           [](const QString& row, int sign) { return batchLotChange(row, sign); });
+        // A used-up lot's changes run nothing.
+        triggers[0].when = batchLotCounts(QStringLiteral("NEW"));
+        triggers[1].when = batchLotCounts(QStringLiteral("OLD"));
+        triggers[2].when = u'(' + batchLotCounts(QStringLiteral("OLD")) + QStringLiteral(") OR (") + batchLotCounts(QStringLiteral("NEW")) + u')';
+        return TriggerKeptTable{
+            kStockBatchSumsTable,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS stock_batch_sums (tenant_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, "
+                           "batches INTEGER NOT NULL DEFAULT 0, lots INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, "
+                           "value REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, warehouse_id)) WITHOUT ROWID"),
+            std::move(triggers),
+            recountBatchSums,
+            QStringLiteral("the open batches per warehouse were incomplete and were taken again"),
+            {}};
+    }();
+    return table;
+}
+
+// ---- the out-of-stock records, per product and per tenant
+
+// How many of the listed product's stock records (its own quantity without any) hold nothing, as
+// the out-of-stock list tells them.
+QString outsOf(const QString& product)
+{
+    return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM product_warehouse_stock s WHERE s.product_id = %1.id) "
+                          "THEN (SELECT count(*) FROM product_warehouse_stock s WHERE s.product_id = %1.id "
+                          "AND COALESCE(COALESCE(s.quantity, %1.quantity), 0) <= 0.0001) "
+                          "ELSE COALESCE(%1.quantity, 0) <= 0.0001 END")
+        .arg(product);
+}
+
+// Whether the product holds anything (more or less than nothing) in some warehouse, as the stock
+// by warehouse lists it.
+const QString kHeldSql = QStringLiteral("EXISTS (SELECT 1 FROM product_warehouse_stock s WHERE s.product_id = p.id AND s.quantity <> 0)");
+
+// The product's row taken again; an unlisted one has none.
+QString retakeOuts(const QString& productId)
+{
+    return QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs, held) SELECT p.id, COALESCE(p.tenant_id, ''), %2, %3 "
+                          "FROM products p WHERE p.id = %1 AND p.is_deleted = 0 ON CONFLICT (product_id) DO UPDATE SET "
+                          "tenant_id = excluded.tenant_id, outs = excluded.outs, held = excluded.held WHERE tenant_id IS NOT excluded.tenant_id "
+                          "OR outs IS NOT excluded.outs OR held IS NOT excluded.held; "
+                          "DELETE FROM stock_out_records WHERE product_id = %1 AND NOT EXISTS (SELECT 1 FROM products p WHERE p.id = %1 "
+                          "AND p.is_deleted = 0);")
+        .arg(productId, outsOf(QStringLiteral("p")), kHeldSql);
+}
+
+void recountOutRecords(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM stock_out_records"));
+    db.executor().execute(QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs, held) SELECT p.id, "
+                                         "COALESCE(p.tenant_id, ''), %1, %2 FROM products p WHERE p.is_deleted = 0")
+                              .arg(outsOf(QStringLiteral("p")), kHeldSql));
+}
+
+const TriggerKeptTable& outRecords()
+{
+    static const TriggerKeptTable table{
+        kStockOutRecordsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS stock_out_records (product_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
+                       "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"),
+        {
+            {QStringLiteral("stock_out_records_stock_insert"), QStringLiteral("AFTER INSERT ON product_warehouse_stock"),
+             retakeOuts(QStringLiteral("NEW.product_id"))},
+            {QStringLiteral("stock_out_records_stock_delete"), QStringLiteral("AFTER DELETE ON product_warehouse_stock"),
+             retakeOuts(QStringLiteral("OLD.product_id"))},
+            {QStringLiteral("stock_out_records_stock_update"), QStringLiteral("AFTER UPDATE OF product_id, quantity ON product_warehouse_stock"),
+             retakeOuts(QStringLiteral("OLD.product_id")) + u' ' + retakeOuts(QStringLiteral("NEW.product_id")),
+             QStringLiteral("OLD.product_id IS NOT NEW.product_id OR (COALESCE(OLD.quantity, 0) <= 0.0001) <> (COALESCE(NEW.quantity, 0) <= 0.0001) "
+                            "OR (OLD.quantity IS NULL) <> (NEW.quantity IS NULL) OR (OLD.quantity <> 0) IS NOT (NEW.quantity <> 0)")},
+            {QStringLiteral("stock_out_records_product_insert"), QStringLiteral("AFTER INSERT ON products"), retakeOuts(QStringLiteral("NEW.id"))},
+            {QStringLiteral("stock_out_records_product_delete"), QStringLiteral("AFTER DELETE ON products"), retakeOuts(QStringLiteral("OLD.id"))},
+            {QStringLiteral("stock_out_records_product_update"), QStringLiteral("AFTER UPDATE OF id, tenant_id, is_deleted, quantity ON products"),
+             retakeOuts(QStringLiteral("OLD.id")) + u' ' + retakeOuts(QStringLiteral("NEW.id")),
+             QStringLiteral("OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.is_deleted IS NOT NEW.is_deleted "
+                            "OR (COALESCE(OLD.quantity, 0) <= 0.0001) <> (COALESCE(NEW.quantity, 0) <= 0.0001)")},
+        },
+        recountOutRecords,
+        QStringLiteral("the out-of-stock records per product were incomplete and were taken again"),
+        {}};
+    return table;
+}
+
+QString outCountChange(const QString& row, int sign)
+{
+    QString sql = QStringLiteral("INSERT INTO stock_out_counts (tenant_id, products, outs, held) VALUES (%1.tenant_id, %2, %2 * %1.outs, "
+                                 "%2 * %1.held) ON CONFLICT (tenant_id) DO UPDATE SET products = products + excluded.products, "
+                                 "outs = outs + excluded.outs, held = held + excluded.held;")
+                      .arg(row, QString::number(sign));
+    if (sign < 0)
+        sql += QStringLiteral(" DELETE FROM stock_out_counts WHERE tenant_id = %1.tenant_id AND products <= 0;").arg(row);
+    return sql;
+}
+
+void recountOutCounts(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM stock_out_counts"));
+    db.executor().execute(QStringLiteral("INSERT INTO stock_out_counts (tenant_id, products, outs, held) SELECT tenant_id, count(*), "
+                                         "TOTAL(outs), TOTAL(held) FROM stock_out_records GROUP BY tenant_id"));
+}
+
+const TriggerKeptTable& outCounts()
+{
+    static const TriggerKeptTable table = [] {
+        std::vector<KeptTrigger> triggers;
+        addKeptRowTriggers(triggers, QStringLiteral("stock_out_counts"), QStringLiteral("stock_out_records"), QStringLiteral("tenant_id, outs, held"),
+                           [](const QString& row, int sign) { return outCountChange(row, sign); });
+        return TriggerKeptTable{
+            kStockOutCountsTable,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS stock_out_counts (tenant_id TEXT NOT NULL PRIMARY KEY, products INTEGER NOT NULL "
+                           "DEFAULT 0, outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"),
+            std::move(triggers),
+            recountOutCounts,
+            QStringLiteral("the out-of-stock records per tenant were incomplete and were taken again"),
+            {}};
+    }();
+    return table;
+}
+
 } // namespace stock_balance_sums
 } // namespace
 
@@ -183,6 +403,12 @@ void ensureStockBalanceSums(AppDatabase& db, bool rebuild)
     using namespace stock_balance_sums;
     ensureTriggerKeptTable(db, typeMonths(), rebuild);
     ensureTriggerKeptTable(db, holdings(), rebuild);
+    // Taken from the holdings, so made after them.
+    ensureTriggerKeptTable(db, listedValues(), rebuild);
+    ensureTriggerKeptTable(db, batchSums(), rebuild);
+    ensureTriggerKeptTable(db, outRecords(), rebuild);
+    // Taken from the records, so made after them.
+    ensureTriggerKeptTable(db, outCounts(), rebuild);
 }
 
 void dropStockBalanceSumsTriggers(AppDatabase& db)
@@ -190,4 +416,6 @@ void dropStockBalanceSumsTriggers(AppDatabase& db)
     using namespace stock_balance_sums;
     dropKeptTriggers(db, typeMonths());
     dropKeptTriggers(db, holdings());
+    dropKeptTriggers(db, batchSums());
+    dropKeptTriggers(db, outRecords());
 }

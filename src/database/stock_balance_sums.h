@@ -4,8 +4,8 @@
 
 class AppDatabase;
 
-// Two local tables of figures the stock balance's totals read instead of every product's months,
-// kept exact by triggers in the transaction of every change, whoever writes; not in the
+// Local tables of figures the stock balance's, the batch-wise list's and the out-of-stock list's
+// totals read instead of every product's months, lots or stock records, kept exact by triggers in the transaction of every change, whoever writes; not in the
 // registry, so never synchronised or exported.
 //
 // stock_type_month_sums: per tenant, warehouse, movement type and UTC month (as
@@ -18,6 +18,23 @@ inline const QString kStockTypeMonthSumsTable = QStringLiteral("stock_type_month
 // (it exists in the tenant and is not deleted). The few unlisted ones are found by a partial
 // index, so the totals take them away instead of testing every product.
 inline const QString kStockProductHoldingsTable = QStringLiteral("stock_product_holdings");
+// stock_listed_values: per tenant, its listed products with lots and their quantity over all
+// time at their lots' average cost, summed (the stock balance's value with the end open), kept
+// by triggers on stock_product_holdings.
+inline const QString kStockListedValuesTable = QStringLiteral("stock_listed_values");
+// stock_batch_sums: per tenant and warehouse, the open lots of a product (more than nothing
+// left) counted with their quantity and value at cost, and the batches they make (a product's
+// lots of one batch number, none counting as one, in the warehouse): the batch-wise list's
+// count and totals, less the few unlisted products'.
+inline const QString kStockBatchSumsTable = QStringLiteral("stock_batch_sums");
+// stock_out_records: per listed product, how many of its stock records hold nothing (up to
+// 0.0001), or whether it does itself without any record, and whether any record holds more or
+// less than nothing, kept by triggers on the stock records and the products; stock_out_counts:
+// per tenant those products with their empty records and the products holding stock summed, kept
+// on stock_out_records. The out-of-stock list's and the stock by warehouse's counts without a
+// filter read one row.
+inline const QString kStockOutRecordsTable = QStringLiteral("stock_out_records");
+inline const QString kStockOutCountsTable = QStringLiteral("stock_out_counts");
 
 // Creates the tables and their triggers where missing; when any was missing, or when rebuild
 // is set, the figures are taken again from the movements, lots and products.

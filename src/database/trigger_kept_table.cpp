@@ -100,6 +100,18 @@ void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, cons
                    row(QStringLiteral("OLD"), -1) + u' ' + row(QStringLiteral("NEW"), 1)});
 }
 
+void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, const QString& table, const QString& watched,
+                        const std::function<QString(const QString& row)>& statement, const std::function<QString(const QString& row)>& when)
+{
+    out.push_back({name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table, statement(QStringLiteral("NEW")),
+                   when(QStringLiteral("NEW"))});
+    out.push_back({name + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table, statement(QStringLiteral("OLD")),
+                   when(QStringLiteral("OLD"))});
+    out.push_back({name + QStringLiteral("_update"), QStringLiteral("AFTER UPDATE OF %1 ON %2").arg(watched, table),
+                   statement(QStringLiteral("OLD")) + u' ' + statement(QStringLiteral("NEW")),
+                   u'(' + when(QStringLiteral("OLD")) + QStringLiteral(" OR ") + when(QStringLiteral("NEW")) + u')'});
+}
+
 QString keptSumsMerge(const QString& count, const QStringList& figures)
 {
     QStringList sets;

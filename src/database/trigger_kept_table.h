@@ -72,6 +72,11 @@ KeptDayParts keptDayParts(std::optional<qint64> from, std::optional<qint64> to);
 void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, const QString& table, const QString& watched,
                         const std::function<QString(const QString& row, int sign)>& row);
 
+// The same three, each run only for a row it keeps (when(row) holds): an update of the watched
+// columns takes the old row's part away and brings the new row's, when either is kept.
+void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, const QString& table, const QString& watched,
+                        const std::function<QString(const QString& row)>& statement, const std::function<QString(const QString& row)>& when);
+
 // The merge of a count and the figures it counts: an emptied count sets its figures to exactly
 // zero so that no rounding residue stays behind.
 QString keptSumsMerge(const QString& count, const QStringList& figures);

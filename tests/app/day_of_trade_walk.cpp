@@ -740,13 +740,13 @@ int main(int argc, char** argv)
         return screenshotsStopped("day of trade", "the till's payment");
     typeInto(tillReceived, QStringLiteral("315"));
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-typed"));
-    // The cash box reads the program's till, which the sale then pays into.
-    auto* tillCash = findVisible<QComboBox>(window, QStringLiteral("cashChoice"));
-    const QString tillShown = tillCash ? tillCash->currentData().toString() : QString();
-    std::printf("till cash box: %s\n", tillCash ? qPrintable(tillCash->currentText()) : "(none)");
-    if (tillShown.isEmpty() || tillCash->currentText() != kv::t(QStringLiteral("chartAccount1000"))) {
-        std::printf("the till's cash box reads \"%s\", not the till it pays into  <-- differs\n",
-                    tillCash ? qPrintable(tillCash->currentText()) : "");
+    // Nothing chosen in the till's cash box: it shows the till the sale is paid into.
+    const auto* tillCash = findVisible<QComboBox>(window, QStringLiteral("cashChoice"));
+    const QString tillShown = tillCash ? tillCash->currentText() : QString();
+    const QString tillPaying = tillCash ? tillCash->currentData().toString() : QString();
+    std::printf("till cash box: %s\n", qPrintable(tillShown));
+    if (tillPaying.isEmpty() || tillShown != kv::t(QStringLiteral("chartAccount1000"))) {
+        std::printf("the till's cash box reads \"%s\", not the till it pays into  <-- differs\n", qPrintable(tillShown));
         same = false;
     }
     QPointer<QTimer> tillPreview = closePreviewsPictured(folder, language, QStringLiteral("7-till-sale-receipt"));
@@ -757,11 +757,15 @@ int main(int argc, char** argv)
     if (tillPreview)
         tillPreview->deleteLater();
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-done"));
-    const QString tillPaidInto
+    const QString tillPaidInto = bookValue(QStringLiteral(
+        "SELECT entity_id FROM currency_ledger_entries WHERE entity_type = 'cash' AND reference_type = 'sales_invoice' ORDER BY rowid DESC LIMIT 1"));
+    // The invoice records the till it was paid into.
+    const QString tillRecorded
         = bookValue(QStringLiteral("SELECT cash_account_id FROM sales_invoices ORDER BY rowid DESC LIMIT 1"));
-    std::printf("till sale paid into %s\n", qPrintable(tillPaidInto));
-    if (tillPaidInto != tillShown) {
-        std::printf("the till sale paid into %s (shown %s)  <-- differs\n", qPrintable(tillPaidInto), qPrintable(tillShown));
+    std::printf("till sale paid into %s, recorded %s\n", qPrintable(tillPaidInto), qPrintable(tillRecorded));
+    if (tillPaidInto != tillPaying || tillRecorded != tillPaying) {
+        std::printf("the till sale was paid into %s (recorded %s), the box showed %s  <-- differs\n", qPrintable(tillPaidInto),
+                    qPrintable(tillRecorded), qPrintable(tillPaying));
         same = false;
     }
     // Back from the till to the workspace and its sidebar.

@@ -40,10 +40,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the returned goods on no invoice line, the additional service rows, the depot items', service invoices', formulas',
-    // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the serial-number,
-    // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
-    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 106);
+    // manual production runs', leave requests', overtime entries', employees', loans', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the runs' day counts, the serial-number,
+    // warehouse and service invoice search indexes, the service invoice numbers' search pieces and their waiting changes, the depot records without a
+    // journal, the depot's day and item sums, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours and hours per employee, the payslips' valuations, the stock listed values, batch sums and out-of-stock records and counts and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 114);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -99,6 +99,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("imei_search_runs"),
                            QStringLiteral("product_search_pieces"),
                            QStringLiteral("service_invoice_search_pieces"),
+                           QStringLiteral("service_invoice_search_waiting"),
                            QStringLiteral("expense_journal_lines"),
                            QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"),
@@ -108,12 +109,17 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("production_wastage_day_sums"),
                            QStringLiteral("production_movement_day_sums"),
                            QStringLiteral("production_movement_run_sums"),
+                           QStringLiteral("production_day_runs"),
                            QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"),
                            QStringLiteral("invoice_day_counts"),
                            QStringLiteral("stock_month_totals"),
                            QStringLiteral("stock_type_month_sums"),
                            QStringLiteral("stock_product_holdings"),
+                           QStringLiteral("stock_listed_values"),
+                           QStringLiteral("stock_batch_sums"),
+                           QStringLiteral("stock_out_records"),
+                           QStringLiteral("stock_out_counts"),
                            QStringLiteral("estimate_day_totals"),
                            QStringLiteral("journal_entry_sides"),
                            QStringLiteral("journal_side_days"),
@@ -153,6 +159,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("employee_advance_figures"),
                            QStringLiteral("employee_advance_sums"),
                            QStringLiteral("overtime_month_hours"),
+                           QStringLiteral("overtime_employee_hours"),
+                           QStringLiteral("payslip_valuations"),
                            QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
@@ -261,6 +269,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_payroll_records_list"),
                            QStringLiteral("idx_payroll_records_paid"), QStringLiteral("idx_payroll_records_period"),
                            QStringLiteral("idx_payroll_records_report"), QStringLiteral("idx_payroll_records_unpaid"),
+                           QStringLiteral("idx_payslip_valuations_paid"), QStringLiteral("idx_payslip_valuations_unpaid"),
                            QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),
                            QStringLiteral("idx_product_imeis_product"),
@@ -270,6 +279,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_product_warehouse_stock_quantity"),
                            QStringLiteral("idx_production_entries_day_runs"),
                            QStringLiteral("idx_production_entries_number"),
+                           QStringLiteral("idx_production_movement_run_sums_run"),
                            QStringLiteral("idx_production_output_lines_product"),
                            QStringLiteral("idx_production_output_lines_run_sums"),
                            QStringLiteral("idx_production_raw_lines_entry"),

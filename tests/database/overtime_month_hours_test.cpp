@@ -54,6 +54,29 @@ protected:
                        .arg(QString::number(figures.second, 'f', 2));
         return out.join(QStringLiteral("; ")).toStdString();
     }
+    // The all-time hours per employee, as "tenant|employee|entries|hours", and the same summed here
+    // from each live entry.
+    std::string keptAllTime()
+    {
+        QStringList out;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, employee_id, entries, hours FROM overtime_employee_hours"
+                                                                " WHERE entries <> 0 OR hours <> 0 ORDER BY 1, 2")).rows)
+            out << QStringLiteral("%1|%2|%3|%4").arg(row[0].toText(), row[1].toText(), row[2].toText(), QString::number(row[3].toReal(), 'f', 2));
+        return out.join(QStringLiteral("; ")).toStdString();
+    }
+    std::string recountedAllTime()
+    {
+        std::map<std::pair<QString, QString>, std::pair<qint64, double>> staff;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, employee_id, hours FROM overtime_entries WHERE is_deleted = 0")).rows) {
+            auto& one = staff[{row[0].toText(), row[1].toText()}];
+            one.first += 1;
+            one.second += row[2].toReal();
+        }
+        QStringList out;
+        for (const auto& [key, figures] : staff)
+            out << QStringLiteral("%1|%2|%3|%4").arg(key.first, key.second).arg(figures.first).arg(QString::number(figures.second, 'f', 2));
+        return out.join(QStringLiteral("; ")).toStdString();
+    }
 };
 
 qint64 utc(int year, int month, int dayOfMonth, int hour = 0, int minute = 0, int second = 0)
@@ -128,16 +151,23 @@ TEST_F(OvertimeMonthHoursTest, EachWriteLeavesTheRecountOfTheLiveEntries)
             exec(statement);
         EXPECT_EQ(kept(), step.expected);
         EXPECT_EQ(kept(), recounted());
+        EXPECT_EQ(keptAllTime(), recountedAllTime());
     }
 
     // Taken again from the entries, and made at the open of a file from before the table.
     const std::string before = kept();
+    const std::string allTimeBefore = keptAllTime();
+    EXPECT_EQ(allTimeBefore, "t1|e1|1|3.00; t1|e2|1|0.50");
     exec(QStringLiteral("DELETE FROM overtime_month_hours"));
+    exec(QStringLiteral("DELETE FROM overtime_employee_hours"));
     ensureOvertimeMonthHours(db(), true);
     EXPECT_EQ(kept(), before);
+    EXPECT_EQ(keptAllTime(), allTimeBefore);
     dropKeptTable(db(), QStringLiteral("overtime_month_hours"));
+    dropKeptTable(db(), QStringLiteral("overtime_employee_hours"));
     reopen();
     EXPECT_EQ(kept(), before);
+    EXPECT_EQ(keptAllTime(), allTimeBefore);
 }
 
 } // namespace overtime_month_hours_test

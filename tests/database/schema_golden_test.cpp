@@ -22,8 +22,8 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     ASSERT_EQ(golden.size(), 96);
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                                           "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_off_line_goods', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'asset_voucher_cents', 'asset_depreciation_buckets', 'asset_maintenance_day_counts', 'employee_advance_figures', 'employee_advance_sums', 'overtime_month_hours', 'schema_marks') AND name NOT GLOB "
+                                           "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', 'service_invoice_search_waiting', "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_status_counts', 'hr_loan_status_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_wastage_day_sums', 'production_movement_day_sums', 'production_movement_run_sums', 'production_day_runs', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'stock_type_month_sums', 'stock_product_holdings', 'stock_listed_values', 'stock_batch_sums', 'stock_out_records', 'stock_out_counts', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_off_line_goods', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'asset_depreciation_sums', 'asset_voucher_cents', 'asset_depreciation_buckets', 'asset_maintenance_day_counts', 'employee_advance_figures', 'employee_advance_sums', 'overtime_month_hours', 'overtime_employee_hours', 'payslip_valuations', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              202); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month and the stock holdings per product, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals, the sales invoice figures and the returned goods on no invoice line, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours, the schema marks
+              210); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, eighteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the wastage lines' day sums, production's movement day sums and run sums, the runs' day counts, the short-search pieces of serial numbers, products and service invoice numbers, the service invoice numbers' waiting changes, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the stock sums per warehouse, type and month, the stock holdings per product, the listed products' stock values, the open batches per warehouse, the out-of-stock records per product and per tenant, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals, the sales invoice figures and the returned goods on no invoice line, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the assets' posted depreciation sums and their buckets by status and method, the asset vouchers' line cents, the maintenance records' day counts, the salary advances' recovered figures and sums, the overtime month hours and hours per employee, the payslips' valuations, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -238,6 +238,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "period_end)",
         "index|idx_payroll_records_unpaid|CREATE INDEX idx_payroll_records_unpaid ON payroll_records (tenant_id, employee_id) "
         "WHERE status <> 'paid'",
+        "index|idx_payslip_valuations_paid|CREATE INDEX idx_payslip_valuations_paid ON payslip_valuations (tenant_id, paid_on) "
+        "WHERE status = 'paid'",
+        "index|idx_payslip_valuations_unpaid|CREATE INDEX idx_payslip_valuations_unpaid ON payslip_valuations (tenant_id, employee_id) "
+        "WHERE status <> 'paid'",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
         "index|idx_product_imeis_number|CREATE INDEX idx_product_imeis_number ON product_imeis (tenant_id, imei)",
@@ -253,6 +257,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, entry_date, id)",
         "index|idx_production_entries_number|CREATE INDEX idx_production_entries_number ON production_entries "
         "(tenant_id, lower(production_number))",
+        "index|idx_production_movement_run_sums_run|CREATE INDEX idx_production_movement_run_sums_run ON "
+        "production_movement_run_sums (run_key)",
         "index|idx_production_output_lines_product|CREATE INDEX idx_production_output_lines_product ON production_output_lines "
         "(product_id, production_entry_id)",
         "index|idx_production_output_lines_run_sums|CREATE INDEX idx_production_output_lines_run_sums ON production_output_lines "
@@ -514,6 +520,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
+        "table|overtime_employee_hours|CREATE TABLE overtime_employee_hours (tenant_id TEXT NOT NULL, employee_id TEXT NOT NULL, "
+        "entries INTEGER NOT NULL DEFAULT 0, hours REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, employee_id)) WITHOUT ROWID",
         "table|overtime_entry_counts|CREATE TABLE overtime_entry_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT NULL, "
         "n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
         "table|overtime_month_hours|CREATE TABLE overtime_month_hours (tenant_id TEXT NOT NULL, employee_id TEXT NOT NULL, "
@@ -528,6 +536,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|payroll_period_counts|CREATE TABLE payroll_period_counts (tenant_id TEXT NOT NULL, calendar TEXT NOT NULL, "
         "period_year TEXT NOT NULL, period_month TEXT NOT NULL, status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY "
         "KEY (tenant_id, calendar, period_year, period_month, status))",
+        "table|payslip_valuations|CREATE TABLE payslip_valuations (tenant_id TEXT NOT NULL, payslip_id TEXT NOT NULL, employee_id TEXT,"
+        " calendar TEXT, status TEXT, period_year INTEGER, period_month INTEGER, period_start INTEGER, period_end INTEGER NOT NULL,"
+        " paid_date INTEGER, paid_from_account_id TEXT, currency_id TEXT, basic_salary REAL, overtime_amount REAL,"
+        " earnings REAL, deductions REAL, advance_recovered REAL, loan_deduction REAL, unpaid_leave_days INTEGER,"
+        " paid_on INTEGER, posted_rate REAL, paid_base REAL, PRIMARY KEY (tenant_id, period_end, payslip_id)) WITHOUT ROWID",
         "table|product_imei_status_counts|CREATE TABLE product_imei_status_counts (tenant_id TEXT NOT NULL, status TEXT NOT "
         "NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status))",
         "table|product_imeis_search|CREATE VIRTUAL TABLE product_imeis_search USING fts5(imei, reference_no, content = "
@@ -543,6 +556,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_active, generic)) WITHOUT ROWID",
         "table|product_status_counts|CREATE TABLE product_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT NULL, "
         "is_active TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, is_active))",
+        "table|production_day_runs|CREATE TABLE production_day_runs (tenant_id TEXT NOT NULL, kind INTEGER NOT NULL, "
+        "item_key TEXT NOT NULL, day INTEGER NOT NULL, runs INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, kind, "
+        "item_key, day)) WITHOUT ROWID",
         "table|production_entry_counts|CREATE TABLE production_entry_counts (tenant_id TEXT NOT NULL, n INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id))",
         "table|production_formula_status_counts|CREATE TABLE production_formula_status_counts (tenant_id TEXT NOT NULL, "
@@ -691,6 +707,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|service_invoice_search_pieces|CREATE TABLE service_invoice_search_pieces (tenant_id TEXT NOT NULL, piece TEXT NOT "
         "NULL, payment_status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, piece, payment_status)) "
         "WITHOUT ROWID",
+        "table|service_invoice_search_waiting|CREATE TABLE service_invoice_search_waiting (tenant_id TEXT NOT NULL, "
+        "payment_status TEXT NOT NULL, n INTEGER NOT NULL, invoice_number TEXT)",
         "table|service_invoice_status_counts|CREATE TABLE service_invoice_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT "
         "NOT NULL, payment_status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, payment_status))",
         "table|service_invoices_search|CREATE VIRTUAL TABLE service_invoices_search USING fts5(invoice_number, content = "
@@ -704,9 +722,18 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|shareholder_number_marks|CREATE TABLE shareholder_number_marks (tenant_id TEXT NOT NULL, reference_type TEXT "
         "NOT NULL, placed INTEGER NOT NULL, sequence INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY (tenant_id, "
         "reference_type, sequence, placed)) WITHOUT ROWID",
+        "table|stock_batch_sums|CREATE TABLE stock_batch_sums (tenant_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, batches "
+        "INTEGER NOT NULL DEFAULT 0, lots INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, value REAL NOT NULL DEFAULT 0, "
+        "PRIMARY KEY (tenant_id, warehouse_id)) WITHOUT ROWID",
+        "table|stock_listed_values|CREATE TABLE stock_listed_values (tenant_id TEXT NOT NULL PRIMARY KEY, products INTEGER NOT "
+        "NULL DEFAULT 0, value REAL NOT NULL DEFAULT 0) WITHOUT ROWID",
         "table|stock_month_totals|CREATE TABLE stock_month_totals (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "warehouse_id TEXT NOT NULL, movement_type TEXT NOT NULL, month INTEGER NOT NULL, qty REAL NOT NULL DEFAULT 0, moves "
         "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, warehouse_id, movement_type, month)) WITHOUT ROWID",
+        "table|stock_out_counts|CREATE TABLE stock_out_counts (tenant_id TEXT NOT NULL PRIMARY KEY, products INTEGER NOT NULL "
+        "DEFAULT 0, outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
+        "table|stock_out_records|CREATE TABLE stock_out_records (product_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
+        "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
         "table|stock_product_holdings|CREATE TABLE stock_product_holdings (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "listed INTEGER NOT NULL DEFAULT 0, moves INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, lots INTEGER NOT NULL "
         "DEFAULT 0, lot_qty REAL NOT NULL DEFAULT 0, lot_value REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id)) "
@@ -890,6 +917,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|ledger_day_totals_line_delete|journal_lines",
         "trigger|ledger_day_totals_line_insert|journal_lines",
         "trigger|ledger_day_totals_line_update|journal_lines",
+        "trigger|overtime_employee_hours_delete|overtime_entries",
+        "trigger|overtime_employee_hours_insert|overtime_entries",
+        "trigger|overtime_employee_hours_update|overtime_entries",
         "trigger|overtime_entry_counts_delete|overtime_entries",
         "trigger|overtime_entry_counts_insert|overtime_entries",
         "trigger|overtime_entry_counts_update|overtime_entries",
@@ -905,6 +935,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|payroll_period_counts_delete|payroll_records",
         "trigger|payroll_period_counts_insert|payroll_records",
         "trigger|payroll_period_counts_update|payroll_records",
+        "trigger|payslip_valuations_line_delete|journal_lines",
+        "trigger|payslip_valuations_line_insert|journal_lines",
+        "trigger|payslip_valuations_line_update|journal_lines",
+        "trigger|payslip_valuations_payment_delete|currency_ledger_entries",
+        "trigger|payslip_valuations_payment_insert|currency_ledger_entries",
+        "trigger|payslip_valuations_payment_update|currency_ledger_entries",
+        "trigger|payslip_valuations_payslip_delete|payroll_records",
+        "trigger|payslip_valuations_payslip_insert|payroll_records",
+        "trigger|payslip_valuations_payslip_update|payroll_records",
         "trigger|product_imei_status_counts_delete|product_imeis",
         "trigger|product_imei_status_counts_insert|product_imeis",
         "trigger|product_imei_status_counts_update|product_imeis",
@@ -923,6 +962,27 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|product_status_counts_delete|products",
         "trigger|product_status_counts_insert|products",
         "trigger|product_status_counts_update|products",
+        "trigger|production_day_runs_audit_logs_delete|audit_logs",
+        "trigger|production_day_runs_audit_logs_insert|audit_logs",
+        "trigger|production_day_runs_audit_logs_update|audit_logs",
+        "trigger|production_day_runs_auto_production_entries_delete|auto_production_entries",
+        "trigger|production_day_runs_auto_production_entries_insert|auto_production_entries",
+        "trigger|production_day_runs_auto_production_entries_update|auto_production_entries",
+        "trigger|production_day_runs_auto_production_output_lines_delete|auto_production_output_lines",
+        "trigger|production_day_runs_auto_production_output_lines_insert|auto_production_output_lines",
+        "trigger|production_day_runs_auto_production_output_lines_update|auto_production_output_lines",
+        "trigger|production_day_runs_movement_days_delete|production_movement_run_sums",
+        "trigger|production_day_runs_movement_days_insert|production_movement_run_sums",
+        "trigger|production_day_runs_movement_days_update|production_movement_run_sums",
+        "trigger|production_day_runs_production_entries_delete|production_entries",
+        "trigger|production_day_runs_production_entries_insert|production_entries",
+        "trigger|production_day_runs_production_entries_update|production_entries",
+        "trigger|production_day_runs_production_output_lines_delete|production_output_lines",
+        "trigger|production_day_runs_production_output_lines_insert|production_output_lines",
+        "trigger|production_day_runs_production_output_lines_update|production_output_lines",
+        "trigger|production_day_runs_runless_movement_delete|stock_movements",
+        "trigger|production_day_runs_runless_movement_insert|stock_movements",
+        "trigger|production_day_runs_runless_movement_update|stock_movements",
         "trigger|production_entry_counts_delete|production_entries",
         "trigger|production_entry_counts_insert|production_entries",
         "trigger|production_entry_counts_update|production_entries",
@@ -1179,9 +1239,24 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|shareholder_number_marks_delete|currency_ledger_entries",
         "trigger|shareholder_number_marks_insert|currency_ledger_entries",
         "trigger|shareholder_number_marks_update|currency_ledger_entries",
+        "trigger|stock_batch_sums_delete|inventory_lots",
+        "trigger|stock_batch_sums_insert|inventory_lots",
+        "trigger|stock_batch_sums_update|inventory_lots",
+        "trigger|stock_listed_values_delete|stock_product_holdings",
+        "trigger|stock_listed_values_insert|stock_product_holdings",
+        "trigger|stock_listed_values_update|stock_product_holdings",
         "trigger|stock_month_totals_delete|stock_movements",
         "trigger|stock_month_totals_insert|stock_movements",
         "trigger|stock_month_totals_update|stock_movements",
+        "trigger|stock_out_counts_delete|stock_out_records",
+        "trigger|stock_out_counts_insert|stock_out_records",
+        "trigger|stock_out_counts_update|stock_out_records",
+        "trigger|stock_out_records_product_delete|products",
+        "trigger|stock_out_records_product_insert|products",
+        "trigger|stock_out_records_product_update|products",
+        "trigger|stock_out_records_stock_delete|product_warehouse_stock",
+        "trigger|stock_out_records_stock_insert|product_warehouse_stock",
+        "trigger|stock_out_records_stock_update|product_warehouse_stock",
         "trigger|stock_product_holdings_lot_delete|inventory_lots",
         "trigger|stock_product_holdings_lot_insert|inventory_lots",
         "trigger|stock_product_holdings_lot_update|inventory_lots",

@@ -159,6 +159,10 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("stock_month_totals"),
         QStringLiteral("stock_type_month_sums"),
         QStringLiteral("stock_product_holdings"),
+        QStringLiteral("stock_listed_values"),
+        QStringLiteral("stock_batch_sums"),
+        QStringLiteral("stock_out_records"),
+        QStringLiteral("stock_out_counts"),
         QStringLiteral("journal_entry_sides"),
         QStringLiteral("journal_side_days"),
         QStringLiteral("return_day_counts"),
@@ -199,6 +203,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("imei_search_runs"),
         QStringLiteral("product_search_pieces"),
         QStringLiteral("service_invoice_search_pieces"),
+        QStringLiteral("service_invoice_search_waiting"),
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),
         QStringLiteral("sales_day_slice_totals"),
@@ -216,6 +221,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("product_last_moves"),
         QStringLiteral("employee_advance_figures"),
         QStringLiteral("overtime_month_hours"),
+        QStringLiteral("overtime_employee_hours"),
+        QStringLiteral("payslip_valuations"),
         // What the device's last complete open checked of its own file's schema.
         QStringLiteral("schema_marks"),
         // The full-text indexes of the account and product searches, kept by triggers.

@@ -65,15 +65,25 @@ inline QString everyRowAsText(AppDatabase& db)
     // The open's schema marks say what the file's schema is, not what a posting wrote. The sales
     // numbers' and the expenses' search indexes keep the pieces of texts that hold the time of the
     // run or an id (a number's tail, a depot issue's reference): their blocks differ from run to
-    // run, and the texts they are made from are compared anyway.
+    // run, and the texts they are made from are compared anyway. The service invoice numbers'
+    // pieces are read as a count reads them: the kept ones with those of the changes still
+    // waiting to join them, whichever table holds them now.
     const SqlResult tables = db.customSelect(
         QStringLiteral("SELECT name, sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                       "'sqlite_%' AND name != 'schema_marks' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY name"));
+                       "'sqlite_%' AND name != 'schema_marks' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' "
+                       "AND name != 'service_invoice_search_waiting' ORDER BY name"));
+    const QString servicePieces = QStringLiteral(
+        "SELECT tenant_id, piece, payment_status, SUM(n) AS n FROM (SELECT tenant_id, piece, payment_status, n FROM "
+        "service_invoice_search_pieces UNION ALL SELECT w.tenant_id, p.value, w.payment_status, w.n FROM "
+        "service_invoice_search_waiting AS w, json_each(search_pieces_upto(5, fold_search(w.invoice_number))) AS p) "
+        "GROUP BY tenant_id, piece, payment_status ORDER BY tenant_id, piece, payment_status");
     for (const auto& table : tables.rows) {
         const QString name = table[0].toText();
         // A table without rowids is read in the order of its key.
         const SqlResult rows = db.customSelect(
-            QStringLiteral("SELECT * FROM \"%1\"%2").arg(name, table[1].toBool() ? QString() : QStringLiteral(" ORDER BY rowid")));
+            name == QStringLiteral("service_invoice_search_pieces")
+                ? servicePieces
+                : QStringLiteral("SELECT * FROM \"%1\"%2").arg(name, table[1].toBool() ? QString() : QStringLiteral(" ORDER BY rowid")));
         for (const auto& row : rows.rows) {
             QString line = name;
             for (size_t c = 0; c < row.size(); ++c) {

@@ -120,9 +120,12 @@ QString AutoProductionService::proposedNumber()
 QString AutoProductionService::numberFor(const QString& typed, const QDateTime& at)
 {
     const QString number = typed.trimmed().isEmpty() ? blankAutoProductionNumber(at.toMSecsSinceEpoch()) : typed.trimmed();
+    // Sought along the register's index of lower-cased numbers: asked by the number alone, the
+    // engine read every run of the tenant at each post.
     const bool taken = !m_db.customSelect(QStringLiteral("SELECT 1 FROM \"auto_production_entries\" WHERE \"tenant_id\" = ? AND "
-                                                         "\"production_number\" = ? LIMIT 1"),
-                                          {m_tenantId, number})
+                                                         "lower(\"production_number\") = lower(?) AND \"production_number\" = ? "
+                                                         "LIMIT 1"),
+                                          {m_tenantId, number, number})
                             .rows.empty();
     return taken ? proposedNumber() : number;
 }

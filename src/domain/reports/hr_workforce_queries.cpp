@@ -1,6 +1,8 @@
 #include "domain/reports/hr_workforce_queries.h"
 
 #include "database/app_database.h"
+#include "database/overtime_month_hours.h"
+#include "database/payslip_valuations.h"
 #include "domain/hr/hr_rules.h"
 
 #include <QTimeZone>
@@ -25,21 +27,10 @@ qint64 countOf(AppDatabase& db, const QString& sql, const ReportSqlFilter& filte
     return result.rows.empty() ? 0 : result.rows.front()[0].toInt();
 }
 
-// The rate a payslip is valued at: its accrual's posted rate when its lines carry the payslip's
-// currency, else the currency's stored rate (not above 0 counts as 1), else 1. The lines are read
-// from the index of the entries' foreign lines alone, so no line is read from the table. A payslip
-// in the base currency (none named) reads no line.
-const QString kPayslipRate = QStringLiteral(
-    "(CASE WHEN p.currency_id IS NULL THEN 1 ELSE COALESCE((SELECT jl.exchange_rate_at_entry FROM journal_lines jl WHERE jl.journal_entry_id = 'je_payroll_accrual_' || p.id"
-    " AND jl.currency_id = p.currency_id AND +jl.exchange_rate_at_entry > 0 ORDER BY jl.rowid LIMIT 1),"
-    " (SELECT CASE WHEN c.exchange_rate > 0 THEN c.exchange_rate ELSE 1 END FROM currencies c"
-    " WHERE c.id = p.currency_id AND c.tenant_id = p.tenant_id), 1) END)");
-// What the payment of a paid payslip posted in base currency, the latest payment when paid again,
-// read from the index of the payroll rows alone in its order.
-const QString kPaidBase = QStringLiteral(
-    "(CASE WHEN p.status = 'paid' THEN (SELECT cl.base_amount FROM currency_ledger_entries cl WHERE cl.reference_id = p.id"
-    " AND cl.tenant_id = p.tenant_id AND cl.reference_type = 'payroll' AND cl.direction = 'credit'"
-    " ORDER BY cl.entry_date DESC, cl.rowid DESC LIMIT 1) END)");
+// The rate a payslip is valued at and what its payment posted, from its kept valuation (as p):
+// its accrual's posted rate, its payment's base amount, read with the payslip's figures in one row.
+const QString kPayslipRate = payslipValuationRateSql(QStringLiteral("p"));
+const QString kPaidBase = payslipValuationPaidBaseSql(QStringLiteral("p"));
 
 // The UTC month of a moment as year * 12 + month - 1, as overtimeMonthSql() counts it, and the
 // first second of one.
@@ -95,6 +86,14 @@ double overtimeHoursOf(AppDatabase& db, const Scoped& scoped, const HrWorkforceF
         entries(from, to);
         return hours;
     }
+    // Over every date, a row an employee of the all-time sums.
+    if (!from && !to) {
+        const ReportSqlFilter all = scoped(QStringLiteral("k.tenant_id"), QStringLiteral("k.employee_id"));
+        const SqlResult sum =
+            db.customSelect(QStringLiteral("SELECT total(k.hours) FROM ") + kOvertimeEmployeeHoursTable + QStringLiteral(" k ") + all.where(),
+                            all.variables());
+        return sum.rows.empty() ? 0.0 : sum.rows.front()[0].toReal();
+    }
     // Read along the months, each row tested against the scoped staff: probing each employee's
     // months reads a page of the table each, cold from the disk.
     ReportSqlFilter kept = scoped(QStringLiteral("k.tenant_id"), QStringLiteral("+k.employee_id"));
@@ -118,7 +117,7 @@ ReportSqlFilter payslipConditions(const QString& tenantId, HrPayslipSet set, con
     addHrEmployeeScope(filter, QStringLiteral("p.employee_id"), tenantId, f.scope);
     if (set == HrPayslipSet::Paid) {
         filter.add(QStringLiteral("p.status = 'paid'"));
-        filter.dateRange(QStringLiteral("COALESCE(p.paid_date, p.period_end)"), f.scope.from, f.scope.to);
+        filter.dateRange(QStringLiteral("p.paid_on"), f.scope.from, f.scope.to);
     } else {
         filter.eq(QStringLiteral("p.status"), f.scope.status);
         filter.dateRange(QStringLiteral("p.period_end"), f.scope.from, f.scope.to);
@@ -129,17 +128,17 @@ ReportSqlFilter payslipConditions(const QString& tenantId, HrPayslipSet set, con
     return filter;
 }
 
-// The payslips with their figures; without rate or payment the two read as 1 and none, so an
-// order that needs neither reads no journal line and no ledger row.
+// The payslips with their figures, one kept row each; without rate or payment the two read as 1
+// and none, so an order that needs neither computes neither.
 QString payslipLines(const QString& where, bool rate = true, bool payment = true, bool calendar = false)
 {
-    return QStringLiteral("SELECT p.id AS id, p.employee_id AS emp, p.period_year AS py, p.period_month AS pm, p.period_start AS ps,"
+    return QStringLiteral("SELECT p.payslip_id AS id, p.employee_id AS emp, p.period_year AS py, p.period_month AS pm, p.period_start AS ps,"
                           " p.period_end AS pe, p.basic_salary AS basic, p.overtime_amount AS ot, p.earnings AS earn,"
                           " p.deductions AS ded, p.advance_recovered AS adv, p.loan_deduction AS loan, p.unpaid_leave_days AS uld,"
                           " p.currency_id AS cur, p.status AS st, p.paid_date AS paid, p.paid_from_account_id AS acc, ")
            + (rate ? kPayslipRate : QStringLiteral("1")) + QStringLiteral(" AS rate, ") + (payment ? kPaidBase : QStringLiteral("NULL"))
            + QStringLiteral(" AS paid_base") + (calendar ? QStringLiteral(", p.calendar AS cal") : QString())
-           + QStringLiteral(" FROM payroll_records p ") + where;
+           + QStringLiteral(" FROM ") + kPayslipValuationsTable + QStringLiteral(" p ") + where;
 }
 
 } // namespace
@@ -295,12 +294,15 @@ HrWorkforceFigures loadHrWorkforceFigures(AppDatabase& db, const QString& tenant
     ReportSqlFilter payslips = scoped(QStringLiteral("p.tenant_id"), QStringLiteral("p.employee_id"));
     ReportSqlFilter current = payslips;
     current.dateRange(QStringLiteral("p.period_end"), f.scope.from, f.scope.to);
-    const QString netBase = QStringLiteral("SELECT total((p.earnings - p.deductions) * ") + kPayslipRate + QStringLiteral(") FROM payroll_records p ");
+    const QString netBase = QStringLiteral("SELECT total((p.earnings - p.deductions) * ") + kPayslipRate + QStringLiteral(") FROM ")
+                           + kPayslipValuationsTable + QStringLiteral(" p ");
     const SqlResult range = db.customSelect(netBase + current.where(), current.variables());
     figures.currentPayroll = range.rows.empty() ? 0.0 : range.rows.front()[0].toReal();
-    // Read along the index of the payslips not yet paid, a month or two of a book's payslips.
+    // Read along the index of the payslips not yet paid, a month or two of a book's payslips: the
+    // planner would rather seek each employee's payslips along the key and read them all.
     payslips.add(QStringLiteral("p.status <> 'paid'"));
-    const SqlResult unpaid = db.customSelect(netBase + payslips.where(), payslips.variables());
+    const SqlResult unpaid = db.customSelect(netBase + QStringLiteral("INDEXED BY idx_payslip_valuations_unpaid ") + payslips.where(),
+                                             payslips.variables());
     figures.unpaidSalary = unpaid.rows.empty() ? 0.0 : unpaid.rows.front()[0].toReal();
     return figures;
 }
@@ -377,29 +379,33 @@ std::vector<HrPayslipLine> loadHrPayslipPage(AppDatabase& db, const QString& ten
         {QStringLiteral("paidAccount"), QStringLiteral("lower(COALESCE(ac.name, '—'))")},
     };
     const QString order = hrPageOrder(page, own, ownReversed, sortable);
+    // Only the tables the order names are joined: each is a look-up for every payslip sorted.
     SqlArgs args = filter.variables();
-    for (int i = 0; i < 3; ++i)
+    QString joins;
+    const bool byDepartment = order.contains(QStringLiteral("dp."));
+    if (byDepartment || order.contains(QStringLiteral("e."))) {
+        joins += QStringLiteral(" LEFT JOIN employees e ON e.id = l.emp AND e.is_deleted = 0 AND e.tenant_id = ?");
         args.push_back(SqlValue(tenantId));
+    }
+    if (byDepartment)
+        joins += QStringLiteral(" LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = e.tenant_id");
+    if (order.contains(QStringLiteral("cu."))) {
+        joins += QStringLiteral(" LEFT JOIN currencies cu ON cu.id = l.cur AND cu.tenant_id = ?");
+        args.push_back(SqlValue(tenantId));
+    }
+    if (order.contains(QStringLiteral("ac."))) {
+        joins += QStringLiteral(" LEFT JOIN accounts ac ON ac.id = l.acc AND ac.tenant_id = ?");
+        args.push_back(SqlValue(tenantId));
+    }
     args.push_back(SqlValue(qint64(std::max(0, page.limit))));
     args.push_back(SqlValue(qint64(std::max(0, page.offset))));
-    args.push_back(SqlValue(tenantId));
-    // The page is cut first, its figures read after: an order by month, name or date reads the
-    // rates and payments of one page only. The joins serve the order; names come from the lookups.
-    const bool byFigure = page.sortKey && page.sortKey != QStringLiteral("srNo") && sortable.count(*page.sortKey)
-                          && sortable.at(*page.sortKey).contains(QStringLiteral("rate"));
-    const bool byPayment = byFigure && paid;
+    // Each payslip is one kept row with its rate and payment, so the page is cut in one pass that
+    // keeps only the rows up to its end. Names come from the lookups.
     const SqlResult result = db.customSelect(
-        QStringLiteral("WITH pg AS MATERIALIZED (SELECT l.id AS id, row_number() OVER (ORDER BY ") + order + QStringLiteral(") AS n FROM (")
-            + payslipLines(filter.where(), byFigure, byPayment)
-            + QStringLiteral(") l LEFT JOIN employees e ON e.id = l.emp AND e.is_deleted = 0 AND e.tenant_id = ?"
-                             " LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = e.tenant_id"
-                             " LEFT JOIN currencies cu ON cu.id = l.cur AND cu.tenant_id = ?"
-                             " LEFT JOIN accounts ac ON ac.id = l.acc AND ac.tenant_id = ?"
-                             " ORDER BY ")
-            + order
-            + QStringLiteral(" LIMIT ? OFFSET ?) SELECT x.id, x.emp, x.py, x.pm, x.pe, x.basic, x.ot, x.earn, x.ded, x.adv, x.loan, x.uld,"
-                             " x.cur, x.st, x.paid, x.acc, x.rate, x.paid_base, x.cal FROM pg JOIN (")
-            + payslipLines(QStringLiteral("WHERE p.tenant_id = ? AND p.id IN (SELECT id FROM pg)"), true, true, true) + QStringLiteral(") x ON x.id = pg.id ORDER BY pg.n"),
+        QStringLiteral("SELECT l.id, l.emp, l.py, l.pm, l.pe, l.basic, l.ot, l.earn, l.ded, l.adv, l.loan, l.uld, l.cur, l.st, l.paid, l.acc,"
+                       " l.rate, l.paid_base, l.cal FROM (")
+            + payslipLines(filter.where(), true, true, true) + QStringLiteral(") l") + joins + QStringLiteral(" ORDER BY ") + order
+            + QStringLiteral(" LIMIT ? OFFSET ?"),
         args);
     std::vector<HrPayslipLine> lines;
     lines.reserve(result.rows.size());

@@ -1,6 +1,7 @@
 #include "domain/reports/inventory_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/row_counts.h"
 #include "database/stock_month_totals.h"
 #include "domain/reports/expiry_classification.h"
 #include "domain/reports/report_format.h"
@@ -233,6 +234,21 @@ StockProductRow codedProductOf(const std::vector<SqlValue>& row)
     product.name = row[3].toText();
     product.category = row[4].toText();
     return product;
+}
+
+// More unlisted products than this are summed by the whole grouping instead (their ids are bound).
+constexpr qsizetype kUnlistedAtMost = 2000;
+
+// The products a tenant's movements or lots name that no stock list shows (deleted, or of no
+// product at all), along the kept holdings' partial index.
+QStringList unlistedProducts(AppDatabase& db, const QString& tenantId)
+{
+    QStringList unlisted;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT product_id FROM stock_product_holdings WHERE tenant_id = ? AND listed = 0"),
+                                           {SqlValue(tenantId)})
+                               .rows)
+        unlisted << row[0].toText();
+    return unlisted;
 }
 
 // The products the stock balance lists.
@@ -835,7 +851,9 @@ int countOf(AppDatabase& db, const BoundSql& from)
     return static_cast<int>(db.customSelect(QStringLiteral("SELECT COUNT(*)") + from.sql, from.args).scalar().toInt());
 }
 
-const QString kWarehouseStockOrder = QStringLiteral("p.name_en, p.id, w.name_en, s.warehouse_id, s.id");
+// A stock record is told apart by its rowid, which its product index carries: a page sorted over
+// every record then reads the index alone, not each record's row for its id.
+const QString kWarehouseStockOrder = QStringLiteral("p.name_en, p.id, w.name_en, s.warehouse_id, s.rowid");
 
 const BoundSql kLowCondition{QStringLiteral("p.low_quantity_threshold > 0 AND ")
                                  + stockStatusSql(kShelfQuantitySql, QStringLiteral("p.low_quantity_threshold")) + QStringLiteral(" = 1"),
@@ -890,12 +908,12 @@ std::vector<StockLevelRow> warehouseStockPage(AppDatabase& db, const std::functi
     // The page's records are found by their ids alone, then read whole: sorting the whole list
     // carries two ids per row instead of every column shown.
     const BoundSql order = pageOrder(sorts, page, kWarehouseStockOrder);
-    const BoundSql found = sqlText(QStringLiteral("SELECT p.id, s.id")) + fromWith(namesJoinedFor(order.sql)) + order;
+    const BoundSql found = sqlText(QStringLiteral("SELECT p.id, s.rowid")) + fromWith(namesJoinedFor(order.sql)) + order;
     std::vector<StockLevelRow> rows;
     for (const auto& key : db.customSelect(found.sql, found.args).rows) {
         const SqlResult result = db.customSelect(
             QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns + QStringLiteral(" FROM products p ") + kProductJoins
-                + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.id = ?2 LEFT JOIN warehouses w ON w.id = s.warehouse_id "
+                + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.rowid = ?2 LEFT JOIN warehouses w ON w.id = s.warehouse_id "
                                  "WHERE p.id = ?1"),
             {key[0], key[1]});
         if (!result.rows.empty())
@@ -981,6 +999,12 @@ StockByWarehouseReport loadStockByWarehouseHead(AppDatabase& db, const QString& 
 
 int countStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
 {
+    // Unnarrowed, every listed product holding stock is counted already.
+    if (!values.productId && !values.unitId && !values.categoryId)
+        return static_cast<int>(
+            db.customSelect(QStringLiteral("SELECT IFNULL(SUM(held), 0) FROM stock_out_counts WHERE tenant_id = ?"), {SqlValue(tenantId)})
+                .scalar()
+                .toInt());
     const ReportSqlFilter filter = byWarehouseFilter(tenantId, values);
     return countOf(db, {QStringLiteral(" FROM products p ") + filter.where(), filter.variables()});
 }
@@ -1090,6 +1114,12 @@ std::vector<StockLevelRow> loadLowStockPage(AppDatabase& db, const QString& tena
 
 int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId)
 {
+    // Unnarrowed, every listed product's empty records are counted already.
+    if (!values.categoryId && !values.warehouseId && !supplierId)
+        return static_cast<int>(
+            db.customSelect(QStringLiteral("SELECT IFNULL(SUM(outs), 0) FROM stock_out_counts WHERE tenant_id = ?"), {SqlValue(tenantId)})
+                .scalar()
+                .toInt());
     return countOf(db,
                    warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, {}, kOutCondition.sql, kOutCondition.args));
 }
@@ -1234,7 +1264,7 @@ IdleList nonMovingList(const QString& tenantId, const InventoryReportFilter& val
     filter.add(idle.sql, idle.args);
     list.where = whereOf(filter);
     list.warehouse = QStringLiteral("COALESCE(w.name_en,'—')");
-    list.ownOrder = QStringLiteral("p.name_en, p.id, COALESCE(w.name_en,'—'), s.warehouse_id, s.id");
+    list.ownOrder = QStringLiteral("p.name_en, p.id, COALESCE(w.name_en,'—'), s.warehouse_id, s.rowid");
     return list;
 }
 
@@ -1448,12 +1478,22 @@ std::vector<BatchStockRow> loadBatchWiseStock(AppDatabase& db, const QString& te
     return batchRows(db, tenantId, values, std::nullopt, {});
 }
 
-BatchStockTotals sumBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+namespace {
+
+// The batches of the open lots, counted with their quantity and value, from the lots' index in
+// its order, without the products' names: of the listed products, or of the products named,
+// listed or not.
+BatchStockTotals countBatchGroups(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                  const std::optional<QStringList>& ids)
 {
-    // Counted from the lots' index alone, grouped in its order, without the products' names.
     ReportSqlFilter filter = openLotsFilter(tenantId, values);
-    filter.add(QStringLiteral("l.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0)"),
-               {SqlValue(tenantId)});
+    if (ids) {
+        const BoundSql list = idList(*ids);
+        filter.add(QStringLiteral("l.product_id IN (") + list.sql + u')', list.args);
+    } else {
+        filter.add(QStringLiteral("l.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0)"),
+                   {SqlValue(tenantId)});
+    }
     const BoundSql statement
         = sqlText(QStringLiteral("SELECT COUNT(*), TOTAL(qty), TOTAL(value) FROM (SELECT SUM(l.qty_remaining) AS qty, "
                                  "SUM(l.qty_remaining * l.unit_cost) AS value FROM inventory_lots l "))
@@ -1463,6 +1503,32 @@ BatchStockTotals sumBatchWiseStock(AppDatabase& db, const QString& tenantId, con
     if (result.rows.empty())
         return {};
     return {static_cast<int>(result.rows.front()[0].toInt()), result.rows.front()[1].toReal(), result.rows.front()[2].toReal()};
+}
+
+} // namespace
+
+BatchStockTotals sumBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    if (values.productId)
+        return countBatchGroups(db, tenantId, values, std::nullopt);
+    // Every product's batches at once from the kept sums per warehouse, less the few unlisted
+    // products' (deleted, or of no product at all), which hold lots.
+    const QStringList unlisted = unlistedProducts(db, tenantId);
+    if (unlisted.size() > kUnlistedAtMost)
+        return countBatchGroups(db, tenantId, values, std::nullopt);
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("tenant_id"), tenantId);
+    kept.eq(QStringLiteral("warehouse_id"), values.warehouseId);
+    const SqlResult sums
+        = db.customSelect(QStringLiteral("SELECT IFNULL(SUM(batches), 0), TOTAL(qty), TOTAL(value) FROM stock_batch_sums ") + kept.where(), kept.variables());
+    BatchStockTotals totals{static_cast<int>(sums.rows.front()[0].toInt()), sums.rows.front()[1].toReal(), sums.rows.front()[2].toReal()};
+    if (!unlisted.isEmpty()) {
+        const BatchStockTotals off = countBatchGroups(db, tenantId, values, unlisted);
+        totals.rows -= off.rows;
+        totals.quantity -= off.quantity;
+        totals.value -= off.value;
+    }
+    return totals;
 }
 
 std::vector<BatchStockRow> loadBatchWiseStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
@@ -1863,8 +1929,6 @@ int balanceClassOf(const QString& type)
     return 0;
 }
 
-// More unlisted products than this are summed by the whole grouping instead (their ids are bound).
-constexpr qsizetype kUnlistedAtMost = 2000;
 
 // The listed products' quantity totals, when no filter narrows the products but the warehouse:
 // every product's at once from the kept sums without the product, less the few unlisted
@@ -1877,11 +1941,7 @@ std::optional<StockBalanceTotals> sumStockBalanceKept(AppDatabase& db, const QSt
 {
     if (values.productId || values.unitId || values.categoryId || values.brandId || values.manufacturerId)
         return std::nullopt;
-    QStringList unlisted;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT product_id FROM stock_product_holdings WHERE tenant_id = ? AND listed = 0"),
-                                           {SqlValue(tenantId)})
-                               .rows)
-        unlisted << row[0].toText();
+    const QStringList unlisted = unlistedProducts(db, tenantId);
     if (unlisted.size() > kUnlistedAtMost)
         return std::nullopt;
     const bool oneWarehouse = values.warehouseId.has_value();
@@ -1932,21 +1992,27 @@ std::optional<StockBalanceTotals> sumStockBalanceKept(AppDatabase& db, const QSt
     return totals;
 }
 
-// The listed products' closing at their lots' average cost, summed: from the kept holdings over
-// every warehouse, each product's closing less what moved after the end.
+// The listed products' closing at their lots' average cost, summed over every warehouse: the kept
+// value of their quantity over all time, less what the products that moved after the end moved
+// then, at the same average cost.
 double balanceKeptValue(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
 {
+    const double allTime
+        = db.customSelect(QStringLiteral("SELECT TOTAL(value) FROM stock_listed_values WHERE tenant_id = ?"), {SqlValue(tenantId)})
+              .scalar()
+              .toReal();
     const std::optional<qint64> lastSecond = lastSecondOf(values.to);
-    BoundSql sql = sqlText(QStringLiteral("SELECT TOTAL(CASE WHEN ABS(h.lot_qty) > 0.0001 THEN (h.qty"));
-    if (lastSecond)
-        sql.sql += QStringLiteral(" - COALESCE(a.q, 0)");
-    sql.sql += QStringLiteral(") * h.lot_value / h.lot_qty END) FROM stock_product_holdings h ");
-    if (lastSecond)
-        sql += BoundSql{QStringLiteral("LEFT JOIN (SELECT m.product_id AS pid, TOTAL(m.qty_delta) AS q FROM stock_movements m "
-                                       "WHERE m.tenant_id = ? AND m.movement_date > ? GROUP BY m.product_id) a ON a.pid = h.product_id "),
-                        {SqlValue(tenantId), SqlValue(*lastSecond)}};
-    sql += BoundSql{QStringLiteral("WHERE h.tenant_id = ? AND h.listed = 1 AND h.lots > 0"), {SqlValue(tenantId)}};
-    return db.customSelect(sql.sql, sql.args).scalar().toReal();
+    if (!lastSecond)
+        return allTime;
+    const double after
+        = db.customSelect(QStringLiteral("SELECT TOTAL(CASE WHEN h.listed = 1 AND h.lots > 0 AND ABS(h.lot_qty) > 0.0001 "
+                                         "THEN a.q * h.lot_value / h.lot_qty END) FROM (SELECT m.product_id AS pid, TOTAL(m.qty_delta) AS q "
+                                         "FROM stock_movements m WHERE m.tenant_id = ?1 AND m.movement_date > ?2 GROUP BY m.product_id) a "
+                                         "JOIN stock_product_holdings h ON h.tenant_id = ?1 AND h.product_id = a.pid"),
+                          {SqlValue(tenantId), SqlValue(*lastSecond)})
+              .scalar()
+              .toReal();
+    return allTime - after;
 }
 
 // Without a unit every product counts in base units and without a status every listed one
@@ -1965,7 +2031,9 @@ StockBalanceTotals sumStockBalanceGroups(AppDatabase& db, const QString& tenantI
         const BoundSql value = balanceValueSql(tenantId, values);
         totals.value = db.customSelect(value.sql, value.args).scalar().toReal();
     }
-    totals.rows = countOf(db, {QStringLiteral(" FROM products p ") + products.where(), products.variables()});
+    // Without a filter on the products every listed one counts: the kept count per tenant.
+    totals.rows = kept ? static_cast<int>(countedRows(db, productStatusCounts(), {SqlValue(tenantId), SqlValue(0)}, {}))
+                       : countOf(db, {QStringLiteral(" FROM products p ") + products.where(), products.variables()});
     return totals;
 }
 

@@ -1,6 +1,7 @@
 #include "domain/reports/production_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/production_day_runs.h"
 #include "database/production_movement_day_sums.h"
 #include "database/production_movement_run_sums.h"
 #include "database/production_output_day_sums.h"
@@ -125,14 +126,8 @@ QString theUserHasAnEntryOn(const QString& runId)
     return QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a INDEXED BY idx_audit_logs_production_user WHERE a.entity_table IN ")
         + kRunTables + QStringLiteral(" AND a.user_id = ? AND a.record_id = ") + runId + u')';
 }
-QString runsTheUserDidNotTouch(const QString& runId)
-{
-    return QStringLiteral("NOT ") + theUserHasAnEntryOn(runId);
-}
-
-// Which runs a chosen user keeps: those the user touched (from the one list, or asked run by
-// run), or the others (taken off the whole).
-enum class UserRuns { touched, touchedAskedEach, untouched };
+// How the runs a chosen user touched are kept: from the one list, or asked run by run.
+enum class UserRuns { touched, touchedAskedEach };
 
 QString runsTheUserTouched(const QString& runId, UserRuns users)
 {
@@ -159,9 +154,7 @@ ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFil
     filter.eq(e + QStringLiteral(".t"), tenantId);
     filter.dateRange(e + QStringLiteral(".d"), f.from, f.to);
     filter.eq(e + QStringLiteral(".id"), f.runId);
-    // The runs the user did not touch are asked inside each kind's lines (linesOfRuns), on the
-    // run before its lines are read: the engine pushes no subquery into a union's arms.
-    if (f.userId && users != UserRuns::untouched)
+    if (f.userId)
         filter.add(runsTheUserTouched(e + QStringLiteral(".id"), users), {SqlValue(*f.userId)});
     return filter;
 }
@@ -171,24 +164,6 @@ struct BoundSql {
     QString sql;
     SqlArgs args;
 };
-
-// One kind's lines (a statement over the lines l joined to their run r, without a WHERE), of the
-// runs the chosen user did not touch when users says so.
-BoundSql linesOfRuns(const QString& lines, const ProductionReportFilter& f, UserRuns users)
-{
-    if (users != UserRuns::untouched || !f.userId)
-        return {lines, {}};
-    return {lines + QStringLiteral(" WHERE ") + runsTheUserDidNotTouch(QStringLiteral("r.id")), {SqlValue(*f.userId)}};
-}
-
-BoundSql producedLinesOfRuns(const ProductionReportFilter& f, UserRuns users)
-{
-    BoundSql lines = linesOfRuns(kManualProducedLines, f, users);
-    const BoundSql automatic = linesOfRuns(kAutoProducedLines, f, users);
-    lines.sql += QStringLiteral(" UNION ALL ") + automatic.sql;
-    lines.args.insert(lines.args.end(), automatic.args.begin(), automatic.args.end());
-    return lines;
-}
 
 ReportSqlFilter producedConditions(const QString& tenantId, const ProductionReportFilter& f, bool currency,
                                    const QString& e = QStringLiteral("e"), UserRuns users = UserRuns::touched)
@@ -203,14 +178,93 @@ ReportSqlFilter producedConditions(const QString& tenantId, const ProductionRepo
 // A part of a day, both ends included, in whole seconds.
 using DayPart = std::pair<qint64, qint64>;
 
+// A key the kept day counts of the runs know: a user with an entry on the run, or a product it made.
+struct DayMark {
+    ProductionDayRunsKind kind;
+    QString key;
+    // The kind counting every run, that the mark's count is set against.
+    ProductionDayRunsKind every = ProductionDayRunsKind::every;
+};
+std::optional<DayMark> userMark(const ProductionReportFilter& f)
+{
+    return f.userId ? std::optional<DayMark>(DayMark{ProductionDayRunsKind::user, *f.userId}) : std::nullopt;
+}
+
+// The tenant's days a.day of the kept day counts of every run, with the count of the runs that
+// carry the mark on the same day m.runs (none when no run that day does), between the days given.
+std::pair<QString, SqlArgs> markedDaysSql(const QString& tenantId, const DayMark& mark, std::optional<qint64> firstDay,
+                                          std::optional<qint64> lastDay)
+{
+    QString sql = QStringLiteral("FROM production_day_runs a LEFT JOIN production_day_runs m ON m.tenant_id = a.tenant_id AND "
+                                 "m.kind = ? AND m.item_key = ? AND m.day = a.day WHERE a.tenant_id = ? AND a.kind = ? AND "
+                                 "a.item_key = ''");
+    SqlArgs args{SqlValue(qint64(mark.kind)), SqlValue(mark.key), SqlValue(tenantId), SqlValue(qint64(mark.every))};
+    if (firstDay) {
+        sql += QStringLiteral(" AND a.day >= ?");
+        args.push_back(SqlValue(*firstDay));
+    }
+    if (lastDay) {
+        sql += QStringLiteral(" AND a.day <= ?");
+        args.push_back(SqlValue(*lastDay));
+    }
+    return {sql, args};
+}
+
+// The whole days firstDay..lastDay (none: open) as the runs carrying the mark fill them: whether
+// any day's runs all carry it (those days are answered by the sums of every run), and the
+// stretches of days where only some do (each read from its runs). Days where none does are in
+// neither; days without any run join the stretch on either side.
+struct MarkedDays {
+    bool anyWhole = false;
+    std::vector<DayPart> some;
+    qint64 markedRuns = 0;
+    qint64 runs = 0;
+};
+MarkedDays markedDays(AppDatabase& db, const QString& tenantId, const DayMark& mark, std::optional<qint64> firstDay,
+                      std::optional<qint64> lastDay)
+{
+    const auto [from, args] = markedDaysSql(tenantId, mark, firstDay, lastDay);
+    MarkedDays days;
+    std::optional<std::pair<qint64, qint64>> open;
+    const auto close = [&] {
+        if (open)
+            days.some.push_back({open->first * 86400, open->second * 86400 + 86399});
+        open.reset();
+    };
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT a.day, a.runs, COALESCE(m.runs, 0) ") + from + QStringLiteral(" ORDER BY a.day"),
+                                           args)
+                               .rows) {
+        const qint64 day = row[0].toInt();
+        const qint64 runs = row[1].toInt();
+        const qint64 marked = row[2].toInt();
+        days.runs += runs;
+        days.markedRuns += marked;
+        if (marked > 0 && marked < runs) {
+            if (open)
+                open->second = day;
+            else
+                open = std::pair(day, day);
+            continue;
+        }
+        days.anyWhole = days.anyWhole || marked > 0;
+        close();
+    }
+    close();
+    return days;
+}
+
 // A total over the filter's period as the kept day sums answer it: the whole days from the sums
 // (kept gets their conditions on k.tenant_id and k.day), the parts of a day at either end from
-// the lines (direct gets each part; none: the whole filter). A run or a user narrows the lines
-// beyond what the sums know, so the lines answer it all.
-void sumOverPeriod(const QString& tenantId, const ProductionReportFilter& f, const std::function<void(std::optional<DayPart>)>& direct,
-                   const std::function<void(ReportSqlFilter)>& kept)
+// the lines (direct gets each part; none: the whole filter). With a mark (a user chosen, or a
+// product the sums know no run of), the sums answer the days whose runs all carry it and the
+// lines the stretches of days where only some do (stretch gets them when given); the runs' days
+// are those of their entry date. A run narrows the lines beyond what the sums know, so the lines
+// answer it all.
+void sumOverPeriodBy(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, const std::optional<DayMark>& mark,
+                     const std::function<void(std::optional<DayPart>)>& direct, const std::function<void(ReportSqlFilter)>& kept,
+                     const std::function<void(DayPart)>& stretch = {})
 {
-    if (f.runId || f.userId) {
+    if (f.runId) {
         direct(std::nullopt);
         return;
     }
@@ -227,10 +281,29 @@ void sumOverPeriod(const QString& tenantId, const ProductionReportFilter& f, con
             filter.add(QStringLiteral("k.day >= ?"), {SqlValue(*parts.firstDay)});
         if (parts.lastDay)
             filter.add(QStringLiteral("k.day <= ?"), {SqlValue(*parts.lastDay)});
-        kept(std::move(filter));
+        if (!mark) {
+            kept(std::move(filter));
+        } else {
+            const MarkedDays days = markedDays(db, tenantId, *mark, parts.firstDay, parts.lastDay);
+            if (days.anyWhole) {
+                const auto [wholeFrom, args] = markedDaysSql(tenantId, *mark, parts.firstDay, parts.lastDay);
+                filter.add(QStringLiteral("k.day IN (SELECT a.day ") + wholeFrom + QStringLiteral(" AND m.runs >= a.runs)"), args);
+                kept(std::move(filter));
+            }
+            for (const DayPart& some : days.some)
+                if (stretch)
+                    stretch(some);
+                else
+                    direct(some);
+        }
     }
     for (const auto& edge : parts.edges)
         direct(edge);
+}
+void sumOverPeriod(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
+                   const std::function<void(std::optional<DayPart>)>& direct, const std::function<void(ReportSqlFilter)>& kept)
+{
+    sumOverPeriodBy(db, tenantId, f, userMark(f), direct, kept);
 }
 
 // The filter of a part of a day: the period given by the part alone.
@@ -242,32 +315,22 @@ ProductionReportFilter withoutPeriod(const ProductionReportFilter& f, const std:
     return own;
 }
 
-// Whether the chosen user has entries on many of the period's runs (at least a tenth as many
-// as the period's produced lines, by the kept day sums): then fewer lines are read by taking the
-// lines of the runs the user did not touch off the period's whole. Counting stops at that many,
-// along the user's index. Only the way of reading hangs on it; both ways give the same figures.
+// Whether the chosen user has an entry on many of the period's runs (at least a tenth of them, by
+// the kept day counts of the days it touches). Only the way of reading hangs on it; both ways
+// give the same figures.
 bool userOnManyRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
     if (!f.userId || f.runId)
         return false;
-    ProductionReportFilter anyUser = f;
-    anyUser.userId = std::nullopt;
-    qint64 lines = 0;
-    sumOverPeriod(tenantId, anyUser, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
-        lines += db.customSelect(QStringLiteral("SELECT total(k.lines) FROM ") + kProductionOutputDaySumsTable + QStringLiteral(" k ")
-                                     + days.where(),
-                                 days.variables())
-                     .scalar()
-                     .toInt();
-    });
-    const qint64 enough = std::max<qint64>(1, lines / 10);
-    const qint64 entries = db.customSelect(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM audit_logs a INDEXED BY "
-                                                         "idx_audit_logs_production_user WHERE a.entity_table IN ")
-                                               + kRunTables + QStringLiteral(" AND a.user_id = ? LIMIT ?)"),
-                                           {SqlValue(*f.userId), SqlValue(enough)})
-                               .scalar()
-                               .toInt();
-    return entries >= enough;
+    const auto dayOf = [](const QDateTime& moment) {
+        const qint64 seconds = moment.toSecsSinceEpoch();
+        return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+    };
+    const std::optional<qint64> firstDay = f.from ? std::optional<qint64>(dayOf(*f.from)) : std::nullopt;
+    const std::optional<qint64> lastDay
+        = f.to ? std::optional<qint64>(dayOf(QDateTime(f.to->toLocalTime().date(), QTime(23, 59, 59)))) : std::nullopt;
+    const MarkedDays days = markedDays(db, tenantId, *userMark(f), firstDay, lastDay);
+    return days.markedRuns > 0 && days.markedRuns * 10 >= days.runs;
 }
 
 // How a page in the tab's own order keeps the chosen user's runs: asked run by run when the user
@@ -278,10 +341,11 @@ UserRuns pageUserRuns(AppDatabase& db, const QString& tenantId, const Production
     return ownOrder && userOnManyRuns(db, tenantId, f) ? UserRuns::touchedAskedEach : UserRuns::touched;
 }
 
-// A difference of two sums of stored quantities, without the last bits' noise of the subtraction.
-double less(double whole, double part)
+// How the lines of a part of the period keep the chosen user's runs: a part is a few days, whose
+// runs are asked one by one; the whole period (a run chosen) takes the one list.
+UserRuns partUserRuns(const std::optional<DayPart>& part)
 {
-    return std::round((whole - part) * 1e9) / 1e9 + 0.0;
+    return part ? UserRuns::touchedAskedEach : UserRuns::touched;
 }
 
 SqlArgs withPage(SqlArgs args, const ProductionReportPage& page)
@@ -413,8 +477,8 @@ std::optional<double> productionMargin(double grossProfit, double salesValue)
 
 namespace {
 
-// The summary's totals of filter's runs; of those the chosen user did not touch, as users says.
-ProductionSummaryTotals summaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, UserRuns users)
+// The summary's totals of filter's runs.
+ProductionSummaryTotals summaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
     ProductionSummaryTotals totals;
     // Sums per product and factor (pid, uf, lines, qty, qdmg, tc, from the grouped statement
@@ -434,18 +498,16 @@ ProductionSummaryTotals summaryTotals(AppDatabase& db, const QString& tenantId, 
         }
     };
     const auto direct = [&](const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = producedConditions(tenantId, withoutPeriod(f, part), false, QStringLiteral("e"), users);
+        ReportSqlFilter filter = producedConditions(tenantId, withoutPeriod(f, part), false, QStringLiteral("e"), partUserRuns(part));
         filter.eq(QStringLiteral("e.pid"), f.productId);
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
-        BoundSql lines = producedLinesOfRuns(f, users);
-        lines.args.insert(lines.args.end(), filter.variables().begin(), filter.variables().end());
         add(QStringLiteral("SELECT e.pid AS pid, e.uf AS uf, count(*) AS lines, total(e.qty) AS qty, total(e.qdmg) AS qdmg, "
                            "total(e.tc) AS tc FROM (")
-                + lines.sql + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
-            lines.args);
+                + kProducedLines + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
+            filter.variables());
     };
-    sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
+    sumOverPeriod(db, tenantId, f, direct, [&](ReportSqlFilter filter) {
         filter.eq(QStringLiteral("k.relation_key"), f.relationId);
         filter.eq(QStringLiteral("k.product_key"), f.productId);
         add(QStringLiteral("SELECT k.product_key AS pid, k.unit_factor AS uf, sum(k.lines) AS lines, total(k.qty) AS qty, "
@@ -461,18 +523,7 @@ ProductionSummaryTotals summaryTotals(AppDatabase& db, const QString& tenantId, 
 
 ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
-    if (!userOnManyRuns(db, tenantId, f))
-        return summaryTotals(db, tenantId, f, UserRuns::touched);
-    // The period's whole as for every user, less the lines of the runs the user did not touch.
-    ProductionReportFilter anyUser = f;
-    anyUser.userId = std::nullopt;
-    ProductionSummaryTotals totals = summaryTotals(db, tenantId, anyUser, UserRuns::touched);
-    const ProductionSummaryTotals others = summaryTotals(db, tenantId, f, UserRuns::untouched);
-    totals.lines -= others.lines;
-    totals.quantity = less(totals.quantity, others.quantity);
-    totals.damage = less(totals.damage, others.damage);
-    totals.totalCost = less(totals.totalCost, others.totalCost);
-    return totals;
+    return summaryTotals(db, tenantId, f);
 }
 
 std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
@@ -540,7 +591,7 @@ ProductionCostTotals loadProductionCostTotals(AppDatabase& db, const QString& te
     const auto direct = [&](const std::optional<DayPart>& part) {
         // The runs' conditions go inside, where each line's part weighs its whole run; the
         // product chosen narrows the lines after.
-        ReportSqlFilter runs = producedConditions(tenantId, withoutPeriod(f, part), true, QStringLiteral("r"));
+        ReportSqlFilter runs = producedConditions(tenantId, withoutPeriod(f, part), true, QStringLiteral("r"), partUserRuns(part));
         if (part)
             runs.add(QStringLiteral("r.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
         ReportSqlFilter chosen;
@@ -554,7 +605,7 @@ ProductionCostTotals loadProductionCostTotals(AppDatabase& db, const QString& te
                 + QStringLiteral(" GROUP BY e.pid"),
             args);
     };
-    sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
+    sumOverPeriod(db, tenantId, f, direct, [&](ReportSqlFilter filter) {
         filter.eq(QStringLiteral("k.relation_key"), f.relationId);
         filter.eq(QStringLiteral("k.currency_key"), f.currencyId);
         filter.eq(QStringLiteral("k.product_key"), f.productId);
@@ -691,75 +742,46 @@ ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionRepor
     return wastageLineConditions(runConditions(tenantId, f, QStringLiteral("e"), users), f);
 }
 
-// Which runs' raw lines the tab reads under a chosen product: those that made it, or those that
-// did not (the rest of the period, taken off its whole).
-enum class ChosenProductRuns { made, notMade };
+// How the raw lines of the runs that made a chosen product are kept: from the one list of its
+// runs, or asked run by run (a few days' runs).
+enum class ChosenProductRuns { made, madeAskedEach };
 
 // One kind's raw lines as the tab reads them, and what they bind: with a product chosen, only
 // the lines of the runs given. Each run asks its own kind's outputs along their product index,
 // before its lines are read, instead of every line asking both kinds'.
 BoundSql wastageLines(bool manual, const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made,
-                           bool figuresOnly = false, UserRuns users = UserRuns::touched)
+                      bool figuresOnly = false)
 {
-    const BoundSql ofRuns
-        = linesOfRuns(figuresOnly ? (manual ? kManualRawLineFigures : kAutoRawLineFigures) : (manual ? kManualRawLines : kAutoRawLines), f,
-                      users);
-    QString sql = ofRuns.sql;
+    QString sql = figuresOnly ? (manual ? kManualRawLineFigures : kAutoRawLineFigures) : (manual ? kManualRawLines : kAutoRawLines);
     if (!f.productId)
-        return {sql, ofRuns.args};
-    sql += ofRuns.args.empty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        return {sql, {}};
+    sql += QStringLiteral(" WHERE ");
     if (runs == ChosenProductRuns::made)
         sql += manual ? QStringLiteral("r.id IN (SELECT o.production_entry_id FROM production_output_lines o INDEXED BY "
                                        "idx_production_output_lines_product WHERE o.product_id = ?)")
                       : QStringLiteral("r.id IN (SELECT o.auto_production_entry_id FROM auto_production_output_lines o INDEXED BY "
                                        "idx_auto_production_output_lines_product WHERE o.product_id = ?)");
     else
-        sql += manual ? QStringLiteral("NOT EXISTS (SELECT 1 FROM production_output_lines o INDEXED BY "
+        sql += manual ? QStringLiteral("EXISTS (SELECT 1 FROM production_output_lines o INDEXED BY "
                                        "idx_production_output_lines_product WHERE o.product_id = ? AND o.production_entry_id = r.id)")
-                      : QStringLiteral("NOT EXISTS (SELECT 1 FROM auto_production_output_lines o INDEXED BY "
+                      : QStringLiteral("EXISTS (SELECT 1 FROM auto_production_output_lines o INDEXED BY "
                                        "idx_auto_production_output_lines_product WHERE o.product_id = ? AND "
                                        "o.auto_production_entry_id = r.id)");
-    SqlArgs args = ofRuns.args;
-    args.push_back(SqlValue(*f.productId));
-    return {sql, args};
+    return {sql, {SqlValue(*f.productId)}};
 }
-BoundSql wastageLines(const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made, bool figuresOnly = false,
-                           UserRuns users = UserRuns::touched)
+BoundSql wastageLines(const ProductionReportFilter& f, ChosenProductRuns runs = ChosenProductRuns::made, bool figuresOnly = false)
 {
-    BoundSql lines = wastageLines(true, f, runs, figuresOnly, users);
-    const BoundSql automatic = wastageLines(false, f, runs, figuresOnly, users);
+    BoundSql lines = wastageLines(true, f, runs, figuresOnly);
+    const BoundSql automatic = wastageLines(false, f, runs, figuresOnly);
     lines.sql += QStringLiteral(" UNION ALL ") + automatic.sql;
     lines.args.insert(lines.args.end(), automatic.args.begin(), automatic.args.end());
     return lines;
 }
 
-// Whether the chosen product is as common in the period as its most made product (at least half
-// as many produced lines, by the kept day sums): then most runs made it, and fewer lines are read
-// by taking the other runs' lines off the period's whole. Only the way of reading hangs on it;
-// both ways give the same figures.
-bool madeInMostRuns(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
-{
-    if (!f.productId || f.runId || f.userId)
-        return false;
-    double chosen = 0, most = 0;
-    sumOverPeriod(tenantId, f, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
-        for (const auto& row : db.customSelect(QStringLiteral("SELECT k.product_key, total(k.lines) FROM ") + kProductionOutputDaySumsTable
-                                                   + QStringLiteral(" k ") + days.where() + QStringLiteral(" GROUP BY k.product_key"),
-                                               days.variables())
-                                   .rows) {
-            most = std::max(most, row[1].toReal());
-            if (row[0].toText() == *f.productId)
-                chosen = row[1].toReal();
-        }
-    });
-    return chosen > 0 && 2 * chosen >= most;
-}
-
 const QString kWastageFrom = QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ");
 
-// The wastage totals of filter's runs (of those the chosen user did not touch, as users says),
-// their cost in cents, as yet without the damage and cost.
-ProductionWastageTotals wastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, UserRuns users,
+// The wastage totals of filter's runs, their cost in cents, as yet without the damage and cost.
+ProductionWastageTotals wastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
                                       double& cents)
 {
     ProductionWastageTotals totals;
@@ -779,10 +801,10 @@ ProductionWastageTotals wastageTotals(AppDatabase& db, const QString& tenantId, 
     // The lines of filter's runs (of the chosen product's, if any, as runs says), within the
     // part of a day given (none: the filter's period).
     const auto directOf = [&](const ProductionReportFilter& of, ChosenProductRuns runs, const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(of, part), users);
+        ReportSqlFilter filter = wastageConditions(tenantId, withoutPeriod(of, part), partUserRuns(part));
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
-        BoundSql lines = wastageLines(of, runs, true, users);
+        BoundSql lines = wastageLines(of, runs, true);
         lines.args.insert(lines.args.end(), filter.variables().begin(), filter.variables().end());
         add(QStringLiteral("SELECT count(*), total(e.damaged / ") + kRawLineFactor + QStringLiteral("), total(e.recycled / ")
                 + kRawLineFactor + QStringLiteral("), total(round(e.damaged * e.uc * 100.0)) FROM (") + lines.sql + kWastageFrom
@@ -801,40 +823,35 @@ ProductionWastageTotals wastageTotals(AppDatabase& db, const QString& tenantId, 
                 + kProductionWastageDaySumsTable + QStringLiteral(" k ") + days.where() + kWastageFrom + lines.where(),
             args);
     };
-    ProductionReportFilter anyProduct = f;
-    anyProduct.productId = std::nullopt;
-    if (madeInMostRuns(db, tenantId, f)) {
-        // The period's whole as without the product, less the lines of the runs that did not make
-        // it: counts and cents are whole numbers, so the difference is exact.
-        sumOverPeriod(tenantId, anyProduct, [&](const std::optional<DayPart>& part) { directOf(anyProduct, ChosenProductRuns::made, part); },
-                      kept);
-        const ProductionWastageTotals whole = totals;
-        const double wholeCents = cents;
-        totals = {};
-        cents = 0;
-        directOf(f, ChosenProductRuns::notMade, std::nullopt);
-        totals.lines = whole.lines - totals.lines;
-        totals.actual = whole.actual - totals.actual;
-        totals.recycled = whole.recycled - totals.recycled;
-        cents = wholeCents - cents;
+    if (f.productId && !f.userId) {
+        // The buckets know no product a run made: they answer the days all of whose runs made it,
+        // the lines of its runs the other days.
+        sumOverPeriodBy(db, tenantId, f, DayMark{ProductionDayRunsKind::product, *f.productId},
+                        [&](const std::optional<DayPart>& part) {
+                            directOf(f, part ? ChosenProductRuns::madeAskedEach : ChosenProductRuns::made, part);
+                        },
+                        kept);
     } else if (f.productId) {
-        // The buckets know no product a run made: the lines of its runs answer.
-        directOf(f, ChosenProductRuns::made, std::nullopt);
-    } else {
-        sumOverPeriod(tenantId, f, [&](const std::optional<DayPart>& part) { directOf(f, ChosenProductRuns::made, part); }, kept);
+        directOf(f, ChosenProductRuns::made, std::nullopt);    } else {
+        sumOverPeriod(db, tenantId, f, [&](const std::optional<DayPart>& part) { directOf(f, ChosenProductRuns::made, part); }, kept);
     }
     return totals;
 }
 
 // The first day of the period's newest whole days that hold at least head shown lines, by the
 // kept day sums: a page of head lines newest first lies within that day and after. None when a
-// run, user or product narrows the lines beyond the sums, or the whole days hold fewer.
+// run, or a user and a product together, narrow the lines beyond the sums, or the whole days
+// hold fewer.
 std::optional<qint64> wastagePageFirstDay(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f, qint64 head)
 {
-    if (f.runId || f.userId || f.productId || head <= 0)
+    if (f.runId || (f.userId && f.productId) || head <= 0)
         return std::nullopt;
+    // With a user or product chosen, only the days all of whose runs are the user's or made it
+    // are counted: their lines all show, so the page lies within them and whatever else follows.
+    const std::optional<DayMark> mark = f.productId ? std::optional<DayMark>(DayMark{ProductionDayRunsKind::product, *f.productId})
+                                                    : userMark(f);
     std::optional<qint64> first;
-    sumOverPeriod(tenantId, f, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
+    sumOverPeriodBy(db, tenantId, f, mark, [](const std::optional<DayPart>&) {}, [&](const ReportSqlFilter& days) {
         const ReportSqlFilter lines = wastageLineConditions({}, f);
         SqlArgs args = days.variables();
         args.insert(args.end(), lines.variables().begin(), lines.variables().end());
@@ -858,21 +875,7 @@ ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QStri
 {
     double cents = 0;
     ProductionWastageTotals totals;
-    if (userOnManyRuns(db, tenantId, f)) {
-        // The period's whole as for every user, less the lines of the runs the user did not touch:
-        // counts and cents are whole numbers, so their difference is exact.
-        ProductionReportFilter anyUser = f;
-        anyUser.userId = std::nullopt;
-        totals = wastageTotals(db, tenantId, anyUser, UserRuns::touched, cents);
-        double otherCents = 0;
-        const ProductionWastageTotals others = wastageTotals(db, tenantId, f, UserRuns::untouched, otherCents);
-        totals.lines -= others.lines;
-        totals.actual = less(totals.actual, others.actual);
-        totals.recycled = less(totals.recycled, others.recycled);
-        cents -= otherCents;
-    } else {
-        totals = wastageTotals(db, tenantId, f, UserRuns::touched, cents);
-    }
+    totals = wastageTotals(db, tenantId, f, cents);
     totals.damage = totals.actual + totals.recycled;
     totals.cost = cents / 100.0;
     return totals;
@@ -1042,14 +1045,12 @@ ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QSt
             cost += row[3].toReal();
         }
     };
-    // A user alone: the whole days from the kept sums of the user's runs, one row per run and
-    // day; the parts of a day at either end from the movements. A user on many runs has each run
-    // asked along the user's index, else the one list of the user's runs is made.
+    // A user alone: the whole days from the kept sums (of every run or of the user's, as the
+    // runs of each day's movements are), the parts of a day at either end from the movements.
     const bool userAlone = f.userId && !f.runId && !f.warehouseId && !f.batch && !f.productId && !f.materialId
         && f.movementType != QStringLiteral("in") && f.movementType != QStringLiteral("out");
-    const UserRuns users = userAlone && userOnManyRuns(db, tenantId, f) ? UserRuns::touchedAskedEach : UserRuns::touched;
     const auto direct = [&](const std::optional<DayPart>& part) {
-        ReportSqlFilter filter = movementConditions(tenantId, withoutPeriod(f, part), QStringLiteral("m"), users);
+        ReportSqlFilter filter = movementConditions(tenantId, withoutPeriod(f, part), QStringLiteral("m"), partUserRuns(part));
         if (part)
             filter.add(QStringLiteral("m.movement_date BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
         add(QStringLiteral("SELECT count(*), total(CASE WHEN m.qty_delta > 0 THEN m.qty_delta ELSE 0 END), "
@@ -1059,24 +1060,37 @@ ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QSt
             filter.variables());
     };
     if (userAlone) {
+        // The days of movements all of whose runs are the user's from the day sums; the days
+        // where only some are from the run sums of those days, each run asked.
         ProductionReportFilter anyUser = f;
         anyUser.userId = std::nullopt;
-        sumOverPeriod(tenantId, anyUser, direct, [&](ReportSqlFilter filter) {
-            filter.add(runsTheUserTouched(QStringLiteral("k.run_key"), users), {SqlValue(*f.userId)});
-            add(QStringLiteral("SELECT sum(k.lines), total(k.qty_in), total(k.qty_out), total(k.cost) FROM ") + kProductionMovementRunSumsTable
+        const DayMark mark{ProductionDayRunsKind::movementUser, *f.userId, ProductionDayRunsKind::movementEvery};
+        const auto kept = [&](const QString& table, ReportSqlFilter filter) {
+            add(QStringLiteral("SELECT sum(k.lines), total(k.qty_in), total(k.qty_out), total(k.cost) FROM ") + table
                     + QStringLiteral(" k ") + filter.where(),
                 filter.variables());
-        });
+        };
+        sumOverPeriodBy(
+            db, tenantId, anyUser, mark, direct, [&](ReportSqlFilter filter) { kept(kProductionMovementDaySumsTable, std::move(filter)); },
+            [&](const DayPart& days) {
+                ReportSqlFilter filter;
+                filter.eq(QStringLiteral("k.tenant_id"), tenantId);
+                filter.add(QStringLiteral("k.day BETWEEN ? AND ?"), {SqlValue(days.first / 86400), SqlValue((days.second - 86399) / 86400)});
+                filter.add(runsTheUserTouched(QStringLiteral("k.run_key"), UserRuns::touchedAskedEach), {SqlValue(*f.userId)});
+                kept(kProductionMovementRunSumsTable, std::move(filter));
+            });
         totals.cost = static_cast<double>(cents(cost)) / 100.0;
         return totals;
     }
-    // A batch is few movements, read along their batch's index; the sums keep no batch.
-    if (f.batch) {
+    // A batch is few movements, read along their batch's index; the sums keep no batch. A user
+    // with another chip narrows them beyond the sums (a run's movements fall on other days than
+    // its entry date, so the user's day counts do not answer them).
+    if (f.batch || f.userId) {
         direct(std::nullopt);
         totals.cost = static_cast<double>(cents(cost)) / 100.0;
         return totals;
     }
-    sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
+    sumOverPeriod(db, tenantId, f, direct, [&](ReportSqlFilter filter) {
         filter.eq(QStringLiteral("k.warehouse_key"), f.warehouseId);
         if (f.productId && f.materialId)
             filter.add(QStringLiteral("(k.product_key = ? OR k.product_key = ?)"), {SqlValue(*f.productId), SqlValue(*f.materialId)});

@@ -309,7 +309,6 @@ PayrollTab::PageShape PayrollTab::pageShape() const
     shape.border = colours.border.rgba();
     shape.surface = colours.surface.rgba();
     shape.header.canAdd = m_rights.can(PermAction::add);
-    shape.header.generating = m_generating;
     shape.header.count = m_state->delivered() ? result.payslipCount : -1;
     shape.header.status = m_state->statusFilter();
     shape.header.period = m_state->periodFilter();

@@ -68,10 +68,11 @@ private:
     // What a drawn page holds beyond its rows' own figures. While it stays the same, a new page
     // (the pager, a payment, a write elsewhere) fills the drawn rows again instead of building
     // them anew: each new widget is polished against the application's style sheet as it shows.
-    // The header's own part of it (filters, count, generate) is drawn anew over rows kept.
+    // The header's own part of it (filters, count, generate) is drawn anew over rows kept. The
+    // generate button's busy state is no part of it: it is set on the button in place when a
+    // generation starts and ends, so neither draws the header anew.
     struct HeaderShape {
         bool canAdd = false;
-        bool generating = false;
         int count = 0;
         QString status;
         QString period;

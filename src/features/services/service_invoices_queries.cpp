@@ -50,18 +50,28 @@ SearchPlan planSearch(AppDatabase& db, const ServiceInvoicesFilter& filter, cons
     const std::optional<QString> piece = searchPieceOf(needle, kServiceInvoicePieceLength);
     if (!piece || filter.from || filter.to)
         return plan;
-    QString numbers
-        = QStringLiteral("SELECT IFNULL(SUM(n), 0) FROM %1 WHERE tenant_id = ? AND piece = ?").arg(kServiceInvoiceSearchPieces);
+    QString numbers = QStringLiteral("SELECT IFNULL(SUM(n), 0) FROM (SELECT n FROM %1 WHERE tenant_id = ? AND piece = ?")
+                          .arg(kServiceInvoiceSearchPieces);
     SqlArgs numberArgs{filter.tenantId, *piece};
+    // The changes still waiting to join the kept counts, each tested by its number's pieces.
+    QString waiting = QStringLiteral(" UNION ALL SELECT n FROM %1 AS w WHERE tenant_id = ? AND EXISTS (SELECT 1 FROM "
+                                     "json_each(search_pieces_upto(%2, fold_search(w.invoice_number))) WHERE value = ?)")
+                          .arg(kServiceInvoiceSearchWaiting)
+                          .arg(kServiceInvoicePieceLength);
+    SqlArgs waitingArgs{filter.tenantId, *piece};
     QString others = QStringLiteral("SELECT count(*) FROM service_invoices WHERE rowid IN (") + kNamedInvoices
         + QStringLiteral(") AND is_deleted = 0 AND instr(fold_search(invoice_number), ?) = 0");
     SqlArgs otherArgs{filter.tenantId, filter.tenantId, needle, needle};
     if (filter.status) {
         numbers += QStringLiteral(" AND payment_status = ?");
         numberArgs.emplace_back(*filter.status);
+        waiting += QStringLiteral(" AND payment_status = ?");
+        waitingArgs.emplace_back(*filter.status);
         others += QStringLiteral(" AND payment_status = ?");
         otherArgs.emplace_back(*filter.status);
     }
+    numbers += waiting + u')';
+    numberArgs.insert(numberArgs.end(), waitingArgs.begin(), waitingArgs.end());
     const qint64 held = db.customSelect(numbers, numberArgs).scalar().toInt();
     plan.keptTotal = int(held + db.customSelect(others, otherArgs).scalar().toInt());
     // No number holds it: the named customers' invoices are the candidates.

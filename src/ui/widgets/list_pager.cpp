@@ -3,8 +3,8 @@
 #include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include <QFontDatabase>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStyle>
@@ -55,7 +55,7 @@ void ListPager::showPage(int page, int pageCount, int total)
     m_page = page;
     m_pageCount = pageCount;
     m_total = total;
-    rebuild();
+    refresh();
 }
 
 void ListPager::resizeEvent(QResizeEvent* event)
@@ -68,7 +68,7 @@ void ListPager::resizeEvent(QResizeEvent* event)
     }
 }
 
-QToolButton* ListPager::button(const QString& name, int iconKind, int target, bool enabled)
+QToolButton* ListPager::button(const QString& name, int iconKind, std::function<int()> target)
 {
     auto* b = new QToolButton(this);
     b->setObjectName(name);
@@ -76,17 +76,16 @@ QToolButton* ListPager::button(const QString& name, int iconKind, int target, bo
     b->setIconSize(QSize(18, 18));
     b->setAutoRaise(true);
     b->setIcon(list_pager::arrowIcon(style(), QStyle::StandardPixmap(iconKind)));
-    b->setEnabled(enabled);
     // An arrow alone says nothing to a screen reader: each button is named ("pagerFirst", ...).
     const QString label = kv::t(QStringLiteral("pager") + name.left(1).toUpper() + name.mid(1));
     b->setToolTip(label);
     b->setAccessibleName(label);
-    if (enabled)
-        connect(b, &QToolButton::clicked, this, [this, target] {
-            // A copy runs: the page chosen may redraw the screen and this pager with it.
-            if (const auto onPage = m_onPage)
-                onPage(target);
-        });
+    // The page it leads to is that of the page shown when pressed; a disabled button is never pressed.
+    connect(b, &QToolButton::clicked, this, [this, target = std::move(target)] {
+        // A copy runs: the page chosen may redraw the screen and this pager with it.
+        if (const auto onPage = m_onPage)
+            onPage(target());
+    });
     return b;
 }
 
@@ -96,52 +95,120 @@ void ListPager::rebuild()
         delete item->widget();
         delete item;
     }
-    auto* range = new QLabel(pagerRangeText(m_page, m_total, m_pageSize), this);
-    range->setObjectName(QStringLiteral("range"));
-    range->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    range->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    range->setMinimumWidth(0);
-    range->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_row->addWidget(range, 1);
+    m_steps.clear();
+    m_middle.clear();
+    m_window.clear();
+    m_pageOf = nullptr;
+    m_range = new QLabel(this);
+    m_range->setObjectName(QStringLiteral("range"));
+    m_range->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_range->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_range->setMinimumWidth(0);
+    m_range->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_row->addWidget(m_range, 1);
 
+    const auto step = [this](const QString& name, QStyle::StandardPixmap icon, bool back, std::function<int()> target) {
+        QToolButton* b = button(name, icon, std::move(target));
+        m_steps.push_back({b, back});
+        m_row->addWidget(b);
+    };
+    if (!m_compact)
+        step(QStringLiteral("first"), QStyle::SP_MediaSkipBackward, true, [] { return 0; });
+    step(QStringLiteral("previous"), QStyle::SP_ArrowLeft, true, [this] { return m_page - 1; });
+    if (m_compact) {
+        m_pageOf = new QLabel(this);
+        m_pageOf->setObjectName(QStringLiteral("pageOf"));
+        m_row->addWidget(m_pageOf);
+    }
+    m_middleAt = m_row->count();
+    step(QStringLiteral("next"), QStyle::SP_ArrowRight, false, [this] { return m_page + 1; });
+    if (!m_compact)
+        step(QStringLiteral("last"), QStyle::SP_MediaSkipForward, false, [this] { return m_pageCount - 1; });
+    refresh();
+    // A bar shown already (its width crossed the compact line) shows its new widgets now, not a turn later.
+    if (isVisible())
+        for (QWidget* item : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            item->show();
+}
+
+QWidget* ListPager::middleItem(bool gapItem)
+{
+    if (gapItem) {
+        auto* gap = new QLabel(QStringLiteral("…"), this);
+        gap->setObjectName(QStringLiteral("gap"));
+        gap->setAlignment(Qt::AlignCenter);
+        gap->setFixedWidth(16);
+        return gap;
+    }
+    auto* b = new QToolButton(this);
+    b->setObjectName(QStringLiteral("chip"));
+    b->setCheckable(true);
+    b->setMinimumSize(28, 28);
+    connect(b, &QToolButton::clicked, this, [this, b] {
+        // The page the chip shows now: the chips are filled again at every page.
+        const qsizetype i = m_middle.indexOf(b);
+        if (i < 0 || i >= m_window.size())
+            return;
+        if (const auto onPage = m_onPage)
+            onPage(m_window[i]);
+    });
+    return b;
+}
+
+void ListPager::refresh()
+{
+    m_range->setText(pagerRangeText(m_page, m_total, m_pageSize));
     const bool back = m_page > 0;
     const bool forward = m_page < m_pageCount - 1;
-    if (!m_compact)
-        m_row->addWidget(button(QStringLiteral("first"), QStyle::SP_MediaSkipBackward, 0, back));
-    m_row->addWidget(button(QStringLiteral("previous"), QStyle::SP_ArrowLeft, m_page - 1, back));
-    if (m_compact) {
-        auto* indicator = new QLabel(pagerPageOfText(m_page, m_pageCount), this);
-        indicator->setObjectName(QStringLiteral("pageOf"));
-        m_row->addWidget(indicator);
-    } else {
-        for (int chip : pagerWindow(m_page, m_pageCount)) {
-            if (chip == kPagerGap) {
-                auto* gap = new QLabel(QStringLiteral("…"), this);
-                gap->setObjectName(QStringLiteral("gap"));
-                gap->setAlignment(Qt::AlignCenter);
-                gap->setFixedWidth(16);
-                m_row->addWidget(gap);
-                continue;
-            }
-            auto* b = new QToolButton(this);
-            b->setObjectName(QStringLiteral("chip"));
-            b->setText(QString::number(chip + 1));
-            b->setCheckable(true);
-            b->setChecked(chip == m_page);
-            b->setMinimumSize(28, 28);
-            b->setStyleSheet(chip == m_page ? themedSheet(
-                                 QStringLiteral("QToolButton { border: 1px solid @accent; background: rgba(16,185,129,36); "
-                                                "color: @accent; font-weight: bold; border-radius: 6px; }"))
-                                            : QStringLiteral("QToolButton { border: 1px solid palette(dark); background: "
-                                                             "transparent; font-weight: 500; border-radius: 6px; }"));
-            connect(b, &QToolButton::clicked, this, [this, chip] {
-                if (const auto onPage = m_onPage)
-                    onPage(chip);
-            });
-            m_row->addWidget(b);
+    for (const Step& step : m_steps)
+        step.button->setEnabled(step.back ? back : forward);
+    if (m_pageOf) {
+        m_pageOf->setText(pagerPageOfText(m_page, m_pageCount));
+        return;
+    }
+    // The chips and gaps drawn are kept and filled with the page's, each moved to its place in the
+    // row: a widget made anew is polished against the style sheets, and one added to a shown bar
+    // shows a turn later, laying the bar out and drawing it a second time.
+    m_window = pagerWindow(m_page, m_pageCount);
+    QList<QPointer<QWidget>> chips;
+    QList<QPointer<QWidget>> gaps;
+    for (const QPointer<QWidget>& kept : std::as_const(m_middle))
+        if (kept)
+            (kept->objectName() == u"gap" ? gaps : chips).append(kept);
+    QList<QPointer<QWidget>> placed;
+    const bool shown = isVisible();
+    for (int i = 0; i < m_window.size(); ++i) {
+        const bool gap = m_window[i] == kPagerGap;
+        QList<QPointer<QWidget>>& pool = gap ? gaps : chips;
+        QWidget* item = pool.isEmpty() ? nullptr : pool.takeFirst().data();
+        const bool made = !item;
+        if (made)
+            item = middleItem(gap);
+        placed.append(item);
+        if (m_row->indexOf(item) != m_middleAt + i) {
+            m_row->removeWidget(item);
+            m_row->insertWidget(m_middleAt + i, item);
+        }
+        if (made && shown)
+            item->show();
+        if (gap)
+            continue;
+        auto* chip = static_cast<QToolButton*>(item);
+        const bool current = m_window[i] == m_page;
+        chip->setText(QString::number(m_window[i] + 1));
+        chip->setChecked(current);
+        // The sheet is set when the chip's part changes: each set polishes the chip again.
+        const QVariant was = chip->property("current");
+        if (!was.isValid() || was.toBool() != current) {
+            chip->setProperty("current", current);
+            chip->setStyleSheet(
+                current ? themedSheet(QStringLiteral("QToolButton { border: 1px solid @accent; background: rgba(16,185,129,36); "
+                                                     "color: @accent; font-weight: bold; border-radius: 6px; }"))
+                        : QStringLiteral("QToolButton { border: 1px solid palette(dark); background: "
+                                         "transparent; font-weight: 500; border-radius: 6px; }"));
         }
     }
-    m_row->addWidget(button(QStringLiteral("next"), QStyle::SP_ArrowRight, m_page + 1, forward));
-    if (!m_compact)
-        m_row->addWidget(button(QStringLiteral("last"), QStyle::SP_MediaSkipForward, m_pageCount - 1, forward));
+    for (const QPointer<QWidget>& spare : chips + gaps)
+        delete spare.data();
+    m_middle = placed;
 }

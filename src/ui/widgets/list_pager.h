@@ -4,8 +4,11 @@
 #include "ui/theme/breakpoints.h"
 
 #include <QFrame>
+#include <QList>
+#include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -38,8 +41,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Makes the bar's widgets for its width (full or compact), then fills them.
     void rebuild();
-    QToolButton* button(const QString& name, int iconKind, int target, bool enabled);
+    // Fills the widgets with the page shown: the range, the arrows' states, the chips.
+    void refresh();
+    QToolButton* button(const QString& name, int iconKind, std::function<int()> target);
+    // A new chip, or a gap.
+    QWidget* middleItem(bool gap);
 
     int m_page;
     int m_pageCount;
@@ -47,6 +55,17 @@ private:
     int m_pageSize;
     OnPage m_onPage;
     bool m_compact = false;
-    bool m_built = false;
     QHBoxLayout* m_row = nullptr;
+    QLabel* m_range = nullptr;
+    QLabel* m_pageOf = nullptr;
+    // The arrows, each enabled when there is a page behind (back) or ahead of the page shown.
+    struct Step {
+        QToolButton* button;
+        bool back;
+    };
+    std::vector<Step> m_steps;
+    // The chips and gaps, in the order of m_window, from the row's item m_middleAt on.
+    QList<QPointer<QWidget>> m_middle;
+    QList<int> m_window;
+    int m_middleAt = 0;
 };

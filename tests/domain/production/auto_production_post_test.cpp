@@ -1,6 +1,9 @@
 // A posted automatic run compared whole: its rows, the movements it wrote, the journal lines as
 // (code, debit, credit), the damage document and the outbox, one case per rule of the posting.
 #include "auto_production_fixture.h"
+#include "database/sqlite_executor.h"
+
+#include <sqlite3.h>
 
 namespace auto_production_post_test {
 
@@ -254,6 +257,44 @@ TEST_F(AutoProductionPostTest, NumbersCountOnFromTheLargestAndABlankOneComesFrom
     db().autoProductionEntries().insert(AutoProductionEntriesCompanion::insert(QStringLiteral("other-run"), QStringLiteral("tenant-b"),
                                                                                relationId, QStringLiteral("APRD-00040")));
     EXPECT_EQ(autoService().proposedNumber(), "APRD-00009");
+}
+
+// The engine's steps of every statement one post runs, its triggers' included.
+qint64 postSteps(QueryExecutor& connection, const std::function<void()>& post)
+{
+    sqlite3* engine = static_cast<SqliteExecutor&>(connection).handle();
+    qint64 steps = 0;
+    sqlite3_trace_v2(
+        engine, SQLITE_TRACE_PROFILE,
+        [](unsigned, void* total, void* statement, void*) {
+            *static_cast<qint64*>(total) += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+            return 0;
+        },
+        &steps);
+    for (sqlite3_stmt* kept = sqlite3_next_stmt(engine, nullptr); kept; kept = sqlite3_next_stmt(engine, kept))
+        sqlite3_stmt_status(kept, SQLITE_STMTSTATUS_VM_STEP, 1);
+    post();
+    sqlite3_trace_v2(engine, 0, nullptr, nullptr);
+    return steps;
+}
+
+TEST_F(AutoProductionPostTest, APostAmongThousandsOfStoredRunsCostsTheEngineWhatItCostsAmongNone)
+{
+    // The typed number is checked against the tenant's runs along the number index: read over the
+    // tenant's runs it took a few steps more for every stored run.
+    relationId = formula();
+    receive(flour, w1, 100, 2, 1);
+    const auto post = [&](const QString& number) {
+        return postSteps(connection(), [&] { autoService().post(run({raw(flour, 1)}, out(bread, 1), {}, number)); });
+    };
+    post(QStringLiteral("APRD-00001")); // the first finds its accounts made
+    const qint64 amongOne = post(QStringLiteral("APRD-00002"));
+    db().customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                        "INSERT INTO auto_production_entries (id, tenant_id, relation_id, production_number, "
+                                        "entry_date) SELECT printf('stored-%05d', i), ?, ?, printf('APRD-B%05d', i), ? FROM n"),
+                         {tenant, relationId, clockTime.toSecsSinceEpoch()});
+    const qint64 amongThousands = post(QStringLiteral("APRD-00003"));
+    EXPECT_LT(amongThousands, amongOne + 500) << amongOne << " steps among two runs";
 }
 
 TEST_F(AutoProductionPostTest, ThePoolIsTheTenantsAndTwoRunsCannotAbsorbTheSameExpenses)

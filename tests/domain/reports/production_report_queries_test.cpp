@@ -1,6 +1,7 @@
 #include "domain/reports/production_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/production_day_runs.h"
 #include "database/production_movement_day_sums.h"
 #include "database/production_movement_run_sums.h"
 #include "database/production_output_day_sums.h"
@@ -1027,8 +1028,8 @@ TEST_F(ProductionReportQueriesTest, MovementDaySumsOfAnEarlierFileAreMadeAgainWi
 }
 
 // A user's runs are those the user has any entry on, whichever kind of run and whichever way the
-// totals are read: a user on many of the period's runs has the others taken off the whole, a
-// user on few has their own lines read. A run without entries, another tenant's run and a run
+// totals are read: a day all of whose runs are the user's from the day sums, a day with some of
+// them from its lines. A run without entries, another tenant's run and a run
 // deleted since keep out of every user's totals.
 TEST_F(ProductionReportQueriesTest, TheUserChipKeepsTheRunsTheUserTouchedOnEveryTab)
 {
@@ -1126,6 +1127,191 @@ TEST_F(ProductionReportQueriesTest, TheUserChipKeepsTheRunsTheUserTouchedOnEvery
     }
 }
 
+// The runs of each day counted whole and by user, which the user chip's totals lean on: a day
+// whose runs are all the user's is taken from the day sums of every run, a day with only some of
+// them from its runs. Each change below can leave a count wrong in a way that turns a day whole
+// or empty for a user; the totals must stay the sums of the rows the pages list, and the counts
+// what a recount finds.
+TEST_F(ProductionReportQueriesTest, TheUserChipsTotalsFollowTheRunsOfEachDayAfterEveryChange)
+{
+    exec("INSERT INTO products (id, tenant_id, name_en, unit_id, product_type, is_deleted) VALUES "
+         "('gone', 't1', 'Gone', 'pc', 'finished_goods', 1)");
+    // One output and one raw line a run. 10 March: one run of each user and one without any
+    // entry; 11 March: two runs of u1, one with two create entries, and one u2 only edited; 12
+    // March: a run of a product deleted since; 13 March: u1's alone; 14 March: a run pulled from
+    // another device, its entry written before the run.
+    struct Run {
+        const char* id;
+        const char* number;
+        qint64 when;
+        const char* product;
+        double qty, unitCost, total;
+        const char* material;
+        double used, damaged, recycled, materialCost;
+    };
+    const std::vector<Run> runs{
+        {"m1", "MP-1", day(3, 10, 10), "bread", 10, 50, 500, "flour", 100, 5, 3, 2},
+        {"m2", "MP-2", day(3, 10, 11), "cake", 2, 20, 40, "sugar", 20, 1, 0, 1},
+        {"m3", "MP-3", day(3, 10, 12), "bread", 1, 5, 5, "flour", 10, 1, 0, 2},
+        {"m4", "MP-4", day(3, 11, 10), "cake", 3, 10, 30, "flour", 10, 2, 0, 2},
+        {"a1", "AP-1", day(3, 11, 11), "bread", 4, 25, 100, "sugar", 10, 2, 0, 1.5},
+        {"m6", "MP-6", day(3, 11, 12), "bread", 1, 10, 10, "flour", 5, 1, 0, 2},
+        {"m5", "MP-5", day(3, 12, 10), "gone", 5, 2, 10, "flour", 10, 1, 0, 2},
+        {"m8", "MP-8", day(3, 13, 10), "cake", 1, 8, 8, "sugar", 4, 1, 1, 1},
+        {"p1", "MP-7", day(3, 14, 10), "bread", 2, 6, 12, "flour", 6, 2, 0, 2},
+    };
+    audit("p1", "create", "u2", "Bashir", day(3, 14, 9));
+    for (const Run& run : runs) {
+        const bool manual = run.id[0] != 'a';
+        if (manual)
+            manualRun(run.id, run.number, run.when, run.total);
+        else
+            autoRun(run.id, run.number, run.when, "f1", run.total, 0);
+        output(manual, run.id, run.product, run.qty, run.unitCost, run.total);
+        raw(manual, run.id, run.material, run.used, run.damaged, run.recycled, run.materialCost);
+    }
+    audit("m1", "create", "u1", "Amina", day(3, 10, 10));
+    audit("m2", "create", "u2", "Bashir", day(3, 10, 11));
+    audit("m2", "update", "u1", "Amina", day(3, 10, 12));
+    audit("m4", "create", "u1", "Amina", day(3, 11, 10));
+    audit("a1", "create", "u1", "Amina", day(3, 11, 11));
+    audit("a1", "create", "u1", "Amina Q", day(3, 11, 12));
+    audit("m6", "update", "u2", "Bashir", day(3, 11, 13));
+    audit("m5", "create", "u2", "Bashir", day(3, 12, 10));
+    audit("m8", "create", "u1", "Amina", day(3, 13, 10));
+    // The runs' stock movements, m1's taken back a day after its run.
+    movement("flour", -100, 2, "production_consume", "production", "m1", day(3, 10, 10));
+    movement("bread", 10, 50, "production", "production", "m1", day(3, 10, 10));
+    movement("sugar", -20, 1, "production_consume", "production", "m2", day(3, 10, 11));
+    movement("cake", 2, 20, "production", "production", "m2", day(3, 10, 11));
+    movement("flour", -10, 2, "production_consume", "production", "m3", day(3, 10, 12));
+    movement("flour", 100, 2, "production_reverse", "production", "m1", day(3, 11, 9));
+    movement("sugar", -10, 1.5, "production_consume", "auto_production", "a1", day(3, 11, 11));
+    movement("bread", 4, 25, "production", "auto_production", "a1", day(3, 11, 11));
+    movement("bread", 2, 6, "production", "production", "p1", day(3, 14, 10));
+
+    // Every line's run, product and creator as the summary lists them, newest first.
+    const auto listed = [&](const ProductionReportFilter& filter) {
+        QStringList rows;
+        for (const ProductionSummaryLine& line : loadProductionSummaryPage(db(), kTenant, filter, {0, 200}))
+            rows << line.runNumber + u' ' + line.product + u' ' + line.creator;
+        return rows;
+    };
+    const auto chips = [](const char* userId, std::optional<QDateTime> from = std::nullopt, std::optional<QDateTime> to = std::nullopt,
+                         std::optional<QString> product = std::nullopt) {
+        ProductionReportFilter f;
+        if (userId)
+            f.userId = QString::fromLatin1(userId);
+        f.from = std::move(from);
+        f.to = std::move(to);
+        f.productId = std::move(product);
+        return f;
+    };
+    EXPECT_EQ(listed(all()), QStringList({"MP-7 Bread Bashir", "MP-8 Cake Amina", "MP-5 — Bashir", "MP-6 Bread —", "AP-1 Bread Amina Q",
+                                          "MP-4 Cake Amina", "MP-3 Bread —", "MP-2 Cake Bashir", "MP-1 Bread Amina"}))
+        << "a run without a create entry shows no creator, the later of two create entries wins, a deleted product shows none";
+    EXPECT_EQ(listed(chips("u1")), QStringList({"MP-8 Cake Amina", "AP-1 Bread Amina Q", "MP-4 Cake Amina", "MP-2 Cake Bashir",
+                                               "MP-1 Bread Amina"}));
+    EXPECT_EQ(listed(chips("u2")), QStringList({"MP-7 Bread Bashir", "MP-5 — Bashir", "MP-6 Bread —", "MP-2 Cake Bashir"}));
+
+    const auto millionths = [](double quantity) { return std::llround(quantity * 1e6); };
+    const auto centsOf = [](double amount) { return std::llround(amount * 100); };
+    using Figures = std::vector<qint64>;
+    // What each tab's totals say, and what its rows add up to.
+    const auto totalsOf = [&](const ProductionReportFilter& f) {
+        const ProductionSummaryTotals summary = loadProductionSummaryTotals(db(), kTenant, f);
+        const ProductionCostTotals cost = loadProductionCostTotals(db(), kTenant, f);
+        const ProductionWastageTotals wastage = loadProductionWastageTotals(db(), kTenant, f);
+        const ProductionMovementTotals movements = loadProductionMovementTotals(db(), kTenant, f);
+        return Figures{summary.lines, millionths(summary.quantity), centsOf(summary.totalCost), cost.lines, millionths(cost.quantity),
+                       centsOf(cost.totalCost), centsOf(cost.materialCost), wastage.lines, millionths(wastage.actual),
+                       millionths(wastage.recycled), centsOf(wastage.cost), movements.lines, millionths(movements.in),
+                       millionths(movements.out), centsOf(movements.cost)};
+    };
+    const auto rowsOf = [&](const ProductionReportFilter& f) {
+        Figures sums(15, 0);
+        for (const ProductionSummaryLine& line : loadProductionSummaryPage(db(), kTenant, f, {0, 200})) {
+            sums[0] += 1;
+            sums[1] += millionths(line.quantity);
+            sums[2] += centsOf(line.totalCost);
+        }
+        for (const ProductionCostLine& line : loadProductionCostPage(db(), kTenant, f, {0, 200})) {
+            sums[3] += 1;
+            sums[4] += millionths(line.quantity);
+            sums[5] += centsOf(line.totalCost);
+            sums[6] += centsOf(line.materialCost);
+        }
+        for (const ProductionWastageRow& row : loadProductionWastagePage(db(), kTenant, f, {0, 200})) {
+            sums[7] += 1;
+            sums[8] += millionths(row.figures.actual);
+            sums[9] += millionths(row.figures.recycled);
+            sums[10] += centsOf(row.figures.cost);
+        }
+        double cost = 0;
+        for (const ProductionMovementLine& line : loadProductionMovementPage(db(), kTenant, f, {0, 200})) {
+            sums[11] += 1;
+            sums[line.quantity > 0 ? 12 : 13] += millionths(std::abs(line.quantity));
+            cost += std::abs(line.quantity) * line.unitCost;
+        }
+        sums[14] = centsOf(cost);
+        return sums;
+    };
+    const auto counts = [&] {
+        QStringList rows;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, kind, item_key, day, runs FROM production_day_runs "
+                                                                "ORDER BY 1, 2, 3, 4"))
+                                   .rows)
+            rows << QStringLiteral("%1|%2|%3|%4|%5").arg(row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText());
+        return rows;
+    };
+    const std::vector<std::pair<const char*, ProductionReportFilter>> filters{
+        {"u1", chips("u1")},
+        {"u2", chips("u2")},
+        {"a user on no run", chips("u3")},
+        {"u1 from the middle of 11 March", chips("u1", QDateTime(QDate(2026, 3, 11), QTime(10, 30)))},
+        {"u2 until the end of 12 March", chips("u2", std::nullopt, QDateTime(QDate(2026, 3, 12), QTime(0, 0)))},
+        {"u1 from 11 March with bread", chips("u1", QDateTime(QDate(2026, 3, 11), QTime(0, 0)), std::nullopt, QStringLiteral("bread"))},
+        {"bread, no user", chips(nullptr, std::nullopt, std::nullopt, QStringLiteral("bread"))},
+        {"cake from the middle of 11 March", chips(nullptr, QDateTime(QDate(2026, 3, 11), QTime(10, 30)), std::nullopt, QStringLiteral("cake"))},
+    };
+    // Figures of u1 and u2 as written, by hand: u1 keeps m1, m2, m4, a1 and m8; u2 m2, m6, m5 and p1.
+    EXPECT_EQ(totalsOf(chips("u1")),
+              (Figures{5, 20000000, 67800, 5, 20000000, 67800, 67800, 5, 11000000, 4000000, 1900, 7, 116000000, 130000000, 107500}));
+    EXPECT_EQ(totalsOf(chips("u2")), (Figures{4, 10000000, 7200, 4, 10000000, 7200, 7200, 4, 5000000, 0, 900, 3, 4000000, 20000000, 7200}));
+    afterEachChange(
+        {{"as written", ""},
+         {"the create entry of m1 taken away", "DELETE FROM audit_logs WHERE record_id = 'm1'"},
+         {"one of the two create entries of a1 taken away",
+          "DELETE FROM audit_logs WHERE rowid = (SELECT max(rowid) FROM audit_logs WHERE record_id = 'a1')"},
+         {"m6's entry made u1's, so 11 March is all u1's", "UPDATE audit_logs SET user_id = 'u1' WHERE record_id = 'm6'"},
+         {"the pulled run's entry names the other kind's table",
+          "UPDATE audit_logs SET entity_table = 'auto_production_entries' WHERE record_id = 'p1'"},
+         {"m3 moved to u1's 13 March", "UPDATE production_entries SET entry_date = %1 WHERE id = 'm3'"},
+         {"m8 deleted", "DELETE FROM production_entries WHERE id = 'm8'"},
+         {"a1's movements of bread handed to m6", "UPDATE stock_movements SET reference_id = 'm6', reference_type = 'production' WHERE "
+                                                  "reference_id = 'a1' AND product_id = 'bread'"},
+         {"m1's reversal taken away", "DELETE FROM stock_movements WHERE reference_id = 'm1' AND qty_delta > 0 AND product_id = 'flour'"},
+         {"a1's bread line made cake", "UPDATE auto_production_output_lines SET product_id = 'cake' WHERE auto_production_entry_id = 'a1'"},
+         {"a run of another tenant by u1 on 11 March",
+          "INSERT INTO production_entries (id, tenant_id, production_number, currency_id, total_raw_cost, entry_date) VALUES "
+          "('x1', 't2', 'OTHER', 'afn', 1, %1 - 2 * 86400)"},
+         {"its entry", "INSERT INTO audit_logs (id, tenant_id, occurred_at, user_id, user_name, module, action, entity_table, record_id) "
+                       "VALUES ('ax1', 't2', %1, 'u1', 'Amina', 'production', 'create', 'production_entries', 'x1')"},
+         {"an entry of another table on u2's run", "INSERT INTO audit_logs (id, tenant_id, occurred_at, user_id, user_name, module, action, "
+                                                    "entity_table, record_id) VALUES ('ay1', 't1', %1, 'u2', 'Bashir', 'stock', 'update', "
+                                                    "'products', 'm4')"}},
+        day(3, 13, 9), [&](const char* change) {
+            for (const auto& [name, filter] : filters)
+                EXPECT_EQ(totalsOf(filter), rowsOf(filter)) << change << ", " << name;
+            const QStringList kept = counts();
+            ensureProductionDayRuns(db(), true);
+            EXPECT_EQ(counts().join(u' ').toStdString(), kept.join(u' ').toStdString()) << change << ": a recount finds the kept counts";
+        });
+    // The changes reached the chip: 11 March is all u1's, m1 and m8 are no longer u1's.
+    EXPECT_EQ(listed(chips("u1")), QStringList({"MP-6 Bread —", "AP-1 Cake Amina", "MP-4 Cake Amina", "MP-2 Cake Bashir"}));
+    EXPECT_EQ(counts().filter(QStringLiteral("t1|1|u1|")).size(), 2) << qPrintable(counts().join(u' '));
+}
+
 TEST_F(ProductionReportQueriesTest, ChoicesAreTheTenantsWithRunsNewestFirst)
 {
     manualRun("m1", "MP-1", day(3, 1), 1);
@@ -1145,3 +1331,4 @@ TEST_F(ProductionReportQueriesTest, ChoicesAreTheTenantsWithRunsNewestFirst)
 } // namespace
 
 } // namespace production_report_queries_test
+

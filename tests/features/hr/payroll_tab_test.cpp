@@ -165,6 +165,75 @@ TEST_F(PayrollTabTest, AMonthIsGeneratedThroughTheDialogAndTheListNarrowsToIt)
     EXPECT_EQ(tab->state().periodFilter(), QString());
 }
 
+// The generate button shows a running generation in place at both ends: a header drawn while it
+// runs shows it busy, and its end leaves that header standing with the button ready again. The
+// busy state was part of the header's shape, so each end drew the whole header anew, and the list
+// under it with it, in the frame the generation's result arrived.
+TEST_F(PayrollTabTest, AGenerationsEndSetsTheButtonInPlaceAndKeepsTheHeader)
+{
+    twentyPayslipsOfFebruary();
+    // The worker holds the generation until the test lets it run.
+    std::function<void()> held;
+    HrEnvironment e = env();
+    e.runOnWorker = [&](QObject*, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+        held = [this, work = std::move(work), done = std::move(done)] {
+            std::exception_ptr error;
+            try {
+                work(db());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done(error);
+        };
+    };
+    auto tab = std::make_unique<PayrollTab>(e);
+    tab->resize(1366, 740);
+    tab->show();
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered(); }));
+    pump();
+    const auto button = [&] {
+        const auto shown = visible<QPushButton>(tab.get(), QStringLiteral("payrollGenerate"));
+        return shown.size() == 1 ? shown.front() : nullptr;
+    };
+    const auto ringShown = [&](QPushButton* on) {
+        const auto* ring = on->findChild<QWidget*>(QStringLiteral("busyRing"));
+        return ring && ring->isVisibleTo(on);
+    };
+    const QString label = QStringLiteral("+ ") + kv::t(QStringLiteral("generatePayroll"));
+
+    // February again: nothing is written, so nothing but the generation's end touches the list.
+    tab->generate(*payrollPeriod(QStringLiteral("gregorian"), 2026, 2));
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(tab->generating());
+    // A filter chosen meanwhile draws the header anew, its button busy.
+    tab->setStatusFilter(QStringLiteral("unpaid"));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return tab->state().delivered() && tab->state().statusFilter() == QStringLiteral("unpaid"); }));
+    pump();
+    const auto headers = visible<QWidget>(tab.get(), QStringLiteral("payrollHeader"));
+    ASSERT_EQ(headers.size(), 1);
+    const QPointer<QWidget> header = headers.front();
+    const QPointer<QPushButton> busy = button();
+    ASSERT_FALSE(busy.isNull());
+    EXPECT_FALSE(busy->isEnabled());
+    EXPECT_TRUE(ringShown(busy));
+    busy->click();
+    pump();
+    EXPECT_EQ(tab->generateDialog(), nullptr) << "a second press does nothing while it runs";
+
+    held();
+    pump();
+    EXPECT_FALSE(tab->generating());
+    EXPECT_EQ(lastNote(), kv::t(QStringLiteral("payrollAlreadyGenerated")));
+    EXPECT_EQ(visible<QWidget>(tab.get(), QStringLiteral("payrollHeader")), QList<QWidget*>{header.data()})
+        << "the header drawn stays";
+    ASSERT_EQ(button(), busy.data());
+    EXPECT_TRUE(busy->isEnabled());
+    EXPECT_EQ(busy->text(), label);
+    EXPECT_FALSE(ringShown(busy));
+    EXPECT_EQ(db().payrollRecords().count(Query{}), 20);
+}
+
 TEST_F(PayrollTabTest, APaymentIsTakenBackAndAPayslipDeletedFromTheList)
 {
     hire(QStringLiteral("Karim Ahmadi"), QStringLiteral("ID-1"));

@@ -415,6 +415,49 @@ TEST_F(CartPanelTest, TheCashBoxShowsTheTillTheSalePaysInto)
     }
 }
 
+// A cash sale with no box chosen is paid into the default till: the box shows that till, the
+// one the program made by its name in the reader's language, and the sale lands on it.
+TEST_F(CartPanelTest, TheCashBoxShowsTheTillTheSaleIsPaidInto)
+{
+    const QString drawer = addParty(QStringLiteral("cash"), QStringLiteral("Drawer"), 0.0, tillChart);
+    receive(QStringLiteral("tea"), QStringLiteral("w1"), 10, 20, 1);
+    const QString made = BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("chartAccount1000"));
+    ASSERT_FALSE(made.isEmpty());
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    const auto speakEnglish = qScopeGuard([] { kv::setTranslateHook({}); });
+    struct Case {
+        const char* name;
+        const char* tillName;
+        std::optional<QString> chosen;
+        QString shown;
+        QString paidInto;
+    };
+    const Case cases[] = {
+        {"nothing chosen, the till the program made", "Cash", std::nullopt, made, till},
+        {"nothing chosen, a till the user renamed", "Front till", std::nullopt, QStringLiteral("Front till"), till},
+        {"the drawer chosen", "Cash", drawer, QStringLiteral("Drawer"), drawer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().customStatement(QStringLiteral("UPDATE accounts SET name = ? WHERE id = ?"), {QString::fromLatin1(c.tillName), till});
+        auto screen = open();
+        add(*screen, QStringLiteral("tea"));
+        screen->state().activeCart().cashAccountId = c.chosen;
+        screen->state().activeCart().receivedText = QStringLiteral("30");
+        screen->redraw();
+        QApplication::processEvents();
+        QComboBox* box = panel(*screen).cashChoice();
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_TRUE(processEventsUntil([&] { return box->currentText() == c.shown; })) << box->currentText().toStdString();
+        ASSERT_EQ(screen->state().completeSale(), PosScreenState::Checkout::completed) << noteTitles().join(u'|').toStdString();
+        const QString paid = db().customSelect(QStringLiteral("SELECT entity_id FROM currency_ledger_entries WHERE entity_type = 'cash' "
+                                                              "ORDER BY rowid DESC LIMIT 1"))
+                                 .scalar()
+                                 .toText();
+        EXPECT_EQ(paid, c.paidInto);
+    }
+}
+
 // The till's "New" customer is offered only to a role that may add ledger accounts.
 TEST_F(CartPanelTest, TheNewCustomerButtonNeedsTheLedgersAddRight)
 {

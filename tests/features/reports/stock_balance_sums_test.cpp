@@ -1,7 +1,7 @@
-// The stock balance's kept sums on a real encrypted file written by the trade, stock and
-// production services: after every kind of stock change they are what a recount from the
-// movements, lots and products gives, and the balance's totals read from them are what its rows
-// add up to.
+// The stock tabs' kept sums on a real encrypted file written by the trade, stock and production
+// services: after every kind of stock change they are what a recount from the movements, lots,
+// stock records and products gives, and the stock balance's, the batch-wise list's and the
+// out-of-stock list's heads read from them are what their rows add up to.
 
 #include "database/stock_balance_sums.h"
 #include "domain/production/manual_production_service.h"
@@ -32,7 +32,12 @@ protected:
         for (const QString& sql : {QStringLiteral("SELECT 'm', tenant_id, warehouse_id, movement_type, month, moves, qty, ins, outs "
                                                   "FROM stock_type_month_sums ORDER BY 2, 3, 4, 5"),
                                    QStringLiteral("SELECT 'h', tenant_id, product_id, listed, moves, qty, lots, lot_qty, lot_value "
-                                                  "FROM stock_product_holdings ORDER BY 2, 3")})
+                                                  "FROM stock_product_holdings ORDER BY 2, 3"),
+                                   QStringLiteral("SELECT 'v', tenant_id, products, value FROM stock_listed_values ORDER BY 2"),
+                                   QStringLiteral("SELECT 'b', tenant_id, warehouse_id, batches, lots, qty, value FROM stock_batch_sums "
+                                                  "ORDER BY 2, 3"),
+                                   QStringLiteral("SELECT 'o', tenant_id, product_id, outs, held FROM stock_out_records ORDER BY 2, 3"),
+                                   QStringLiteral("SELECT 'c', tenant_id, products, outs, held FROM stock_out_counts ORDER BY 2")})
             for (const auto& row : db().customSelect(sql).rows) {
                 QStringList cells;
                 for (const SqlValue& value : row)
@@ -78,6 +83,21 @@ protected:
         ASSERT_EQ(head.byWarehouse.size(), rows.byWarehouse.size()) << where;
         for (std::size_t i = 0; i < rows.byWarehouse.size(); ++i)
             EXPECT_NEAR(head.byWarehouse[i], rows.byWarehouse[i], 1e-6) << where << " warehouse " << i;
+    }
+
+    // The batch-wise list's head against its rows added up.
+    void expectBatchTotalsAreTheRows(const InventoryReportFilter& filter, const std::string& where)
+    {
+        BatchStockTotals rows;
+        for (const BatchStockRow& row : loadBatchWiseStock(db(), tenant, filter)) {
+            ++rows.rows;
+            rows.quantity += row.quantity;
+            rows.value += row.value;
+        }
+        const BatchStockTotals head = sumBatchWiseStock(db(), tenant, filter);
+        EXPECT_EQ(head.rows, rows.rows) << where;
+        EXPECT_NEAR(head.quantity, rows.quantity, 1e-6) << where;
+        EXPECT_NEAR(head.value, rows.value, 1e-6) << where;
     }
 };
 
@@ -176,6 +196,34 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
                                  "AND movement_type = 'purchase' ORDER BY rowid LIMIT 1)"));
              exec(QStringLiteral("UPDATE inventory_lots SET qty_remaining = qty_remaining - 1, unit_cost = 9 WHERE id = 'pulled-lot'"));
          }},
+        // Two lots of one batch and one of another in a warehouse: a batch goes only with its
+        // last open lot, and moves with a lot moved to another warehouse.
+        {"lots of two batches used up and moved",
+         [&] {
+             exec(QStringLiteral("INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, received_at, "
+                                 "reference_type, batch_number) VALUES ('b-1', '%1', 'tea', 'w1', 2, 5, 1772100000, 'purchase_invoice', 'B1'), "
+                                 "('b-2', '%1', 'tea', 'w1', 3, 6, 1772100000, 'purchase_invoice', 'B1'), "
+                                 "('b-3', '%1', 'tea', 'w1', 1, 7, 1772100000, 'purchase_invoice', 'B2')")
+                      .arg(tenant));
+             EXPECT_EQ(sumBatchWiseStock(db(), tenant, {}).rows, static_cast<int>(loadBatchWiseStock(db(), tenant, {}).size()));
+             exec(QStringLiteral("UPDATE inventory_lots SET qty_remaining = 0 WHERE id = 'b-1'"));
+             EXPECT_EQ(sumBatchWiseStock(db(), tenant, {}).rows, static_cast<int>(loadBatchWiseStock(db(), tenant, {}).size()));
+             exec(QStringLiteral("UPDATE inventory_lots SET warehouse_id = 'w2' WHERE id = 'b-3'"));
+             exec(QStringLiteral("UPDATE inventory_lots SET qty_remaining = 0 WHERE id IN ('b-2', 'b-3')"));
+         }},
+        // Stock records written by hand: one taken away, one below nothing and then at nought.
+        {"stock records taken away, below nothing and at nought",
+         [&] {
+             exec(QStringLiteral("UPDATE products SET quantity = 0 WHERE id = 'tea'"));
+             exec(QStringLiteral("DELETE FROM product_warehouse_stock WHERE rowid = (SELECT min(rowid) FROM product_warehouse_stock)"));
+             const QString held = QStringLiteral("SELECT count(*) FROM product_warehouse_stock WHERE quantity > 0");
+             ASSERT_GT(db().customSelect(held).scalar().toInt(), 0);
+             exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = -2 WHERE rowid = (SELECT min(rowid) FROM product_warehouse_stock "
+                                 "WHERE quantity > 0)"));
+             EXPECT_GT(countOutOfStock(db(), tenant, {}, std::nullopt), 0);
+             // Out before and after, but no longer held.
+             exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = 0 WHERE quantity < 0"));
+         }},
         {"a product taken away outright", [&] { exec(QStringLiteral("DELETE FROM products WHERE id = 'pulled'")); }},
     };
 
@@ -189,11 +237,15 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
         step();
         const QStringList triggered = kept();
         ensureStockBalanceSums(db(), true);
-        EXPECT_EQ(triggered, kept());
+        EXPECT_EQ(triggered.join(u'\n').toStdString(), kept().join(u'\n').toStdString());
         EXPECT_FALSE(triggered.isEmpty());
         expectTotalsAreTheRows({}, "every day");
         expectTotalsAreTheRows(range, "a range");
         expectTotalsAreTheRows(shop, "the shop");
+        expectBatchTotalsAreTheRows({}, "every batch");
+        expectBatchTotalsAreTheRows(shop, "the shop's batches");
+        EXPECT_EQ(countOutOfStock(db(), tenant, {}, std::nullopt), static_cast<int>(loadOutOfStock(db(), tenant, {}, std::nullopt).size()));
+        EXPECT_EQ(countStockByWarehouse(db(), tenant, {}), static_cast<int>(loadStockByWarehouse(db(), tenant, {}).rows.size()));
         // A page's lines are the whole read's exactly, down to which warehouses hold any of the product.
         for (const InventoryReportFilter& filter : {InventoryReportFilter{}, range, shop}) {
             const std::vector<StockBalanceLine> whole = loadStockBalance(db(), tenant, filter).lines;

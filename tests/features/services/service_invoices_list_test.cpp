@@ -206,6 +206,128 @@ TEST_F(ServiceInvoicesListTest, ASearchFindsWhatATestOfEveryRowFindsHoweverManyH
     compareEverySearch("counted again");
 }
 
+TEST_F(ServiceInvoicesListTest, ChangesWaitBesideTheKeptPiecesAndJoinThemTogetherWithTheSameCounts)
+{
+    // The kept pieces with the waiting changes' pieces must count, piece by piece, what the
+    // live numbers hold, whether a change still waits, has just joined the kept ones (the 128th
+    // waiting change moves them all) or touches an invoice whose pieces joined earlier.
+    const auto counted = [&](const QString& sql) {
+        std::vector<std::string> rows;
+        for (const auto& row : db().customSelect(sql).rows)
+            rows.push_back((row[0].toText() + u'|' + row[1].toText() + u'|' + row[2].toText() + u'|' + row[3].toText()).toStdString());
+        return rows;
+    };
+    const QString held = QStringLiteral(
+        "SELECT tenant_id, piece, payment_status, SUM(n) FROM (SELECT tenant_id, piece, payment_status, n FROM "
+        "service_invoice_search_pieces UNION ALL SELECT w.tenant_id, p.value, w.payment_status, w.n FROM "
+        "service_invoice_search_waiting AS w, json_each(search_pieces_upto(5, fold_search(w.invoice_number))) AS p) "
+        "GROUP BY 1, 2, 3 HAVING SUM(n) <> 0 ORDER BY 1, 2, 3");
+    const QString live = QStringLiteral(
+        "SELECT i.tenant_id, p.value, i.payment_status, count(*) FROM service_invoices AS i, json_each(search_pieces_upto(5, "
+        "fold_search(i.invoice_number))) AS p WHERE i.is_deleted = 0 GROUP BY 1, 2, 3 ORDER BY 1, 2, 3");
+    const auto insert = [&](int from, int to) {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                              "INSERT INTO service_invoices (id, tenant_id, invoice_number, total, payment_status, invoice_date, "
+                              "created_at, updated_at) SELECT printf('w-%05d', i), CASE WHEN i % 9 = 0 THEN 'tenant-b' ELSE '%3' "
+                              "END, printf('SRV-%06d', i), 100, CASE WHEN i % 2 = 0 THEN 'paid' ELSE 'unpaid' END, 0, 0, 0 FROM n")
+            .arg(from)
+            .arg(to)
+            .arg(tenant);
+    };
+    struct Case {
+        const char* name;
+        QString change;
+        int waiting;
+    };
+    const Case cases[] = {
+        {"60 new invoices wait", insert(1, 60), 60},
+        {"the 128th waiting change moves them all", insert(61, 128), 0},
+        {"more wait after the move", insert(129, 140), 12},
+        {"a status change of a moved and of a waiting invoice",
+         QStringLiteral("UPDATE service_invoices SET payment_status = 'partial' WHERE id IN ('w-00003', 'w-00131')"), 16},
+        {"two invoices flagged deleted", QStringLiteral("UPDATE service_invoices SET is_deleted = 1 WHERE id IN ('w-00005', 'w-00133')"),
+         18},
+        {"a flag undone", QStringLiteral("UPDATE service_invoices SET is_deleted = 0 WHERE id = 'w-00005'"), 19},
+        {"a renumbered invoice", QStringLiteral("UPDATE service_invoices SET invoice_number = 'SRX-77' WHERE id = 'w-00007'"), 21},
+        {"rows taken away", QStringLiteral("DELETE FROM service_invoices WHERE id IN ('w-00011', 'w-00135', 'w-00133')"), 23},
+        {"another invoice flagged deleted", QStringLiteral("UPDATE service_invoices SET is_deleted = 1 WHERE id = 'w-00013'"),
+         24},
+        {"a bulk change crossing the limit", QStringLiteral("UPDATE service_invoices SET payment_status = 'paid' WHERE rowid % 2 = 0"),
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().customStatement(c.change);
+        const qint64 waiting = db().customSelect(QStringLiteral("SELECT count(*) FROM service_invoice_search_waiting")).scalar().toInt();
+        if (c.waiting >= 0) {
+            EXPECT_EQ(waiting, c.waiting);
+        }
+        EXPECT_LT(waiting, 128);
+        EXPECT_EQ(counted(held), counted(live));
+    }
+    // A recount takes the waiting rows in with the rest.
+    ensureServiceInvoiceSearchPieces(db(), true);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM service_invoice_search_waiting")).scalar().toInt(), 0);
+    EXPECT_EQ(counted(held), counted(live));
+}
+
+TEST_F(ServiceInvoicesListTest, AFileWhoseTriggersKeptEveryPieceAtOnceKeepsItsCountsAndNowLetsChangesWait)
+{
+    // A file of the version before the waiting changes: its triggers wrote each piece into the
+    // kept table. Its counts are the same rule's, so the open makes the triggers again without a
+    // recount (which on a big book takes half a minute): a count planted here stays.
+    const auto insert = [&](const QString& id, const QString& number) {
+        db().customStatement(QStringLiteral("INSERT INTO service_invoices (id, tenant_id, invoice_number, total, payment_status, "
+                                            "invoice_date, created_at, updated_at) VALUES (?, ?, ?, 100, 'paid', 0, 0, 0)"),
+                             {id, tenant, number});
+    };
+    insert(QStringLiteral("old-1"), QStringLiteral("SRV-000001"));
+    insert(QStringLiteral("old-2"), QStringLiteral("SRV-000002"));
+    ensureServiceInvoiceSearchPieces(db(), true);
+    const auto earlier = [](const QString& row) {
+        return QStringLiteral("INSERT INTO service_invoice_search_pieces (tenant_id, piece, payment_status, n) SELECT "
+                              "%1.tenant_id, piece, %1.payment_status, 1 FROM (SELECT value AS piece FROM "
+                              "json_each(search_pieces_upto(5, fold_search(%1.invoice_number)))) WHERE %1.is_deleted = 0 ON "
+                              "CONFLICT (tenant_id, piece, payment_status) DO UPDATE SET n = n + 1;")
+            .arg(row);
+    };
+    const auto earlierRemove = [](const QString& row) {
+        return QStringLiteral("UPDATE service_invoice_search_pieces SET n = n - 1 WHERE %1.is_deleted = 0 AND tenant_id = "
+                              "%1.tenant_id AND payment_status = %1.payment_status AND piece IN (SELECT value AS piece FROM "
+                              "json_each(search_pieces_upto(5, fold_search(%1.invoice_number))));")
+            .arg(row);
+    };
+    const QString prefix = QStringLiteral("CREATE TRIGGER service_invoice_search_pieces_");
+    for (const char* kind : {"insert", "delete", "update"})
+        db().customStatement(QStringLiteral("DROP TRIGGER service_invoice_search_pieces_") + QString::fromLatin1(kind));
+    db().customStatement(QStringLiteral("DROP TABLE service_invoice_search_waiting"));
+    db().customStatement(prefix + QStringLiteral("insert AFTER INSERT ON service_invoices FOR EACH ROW BEGIN ")
+                         + earlier(QStringLiteral("NEW")) + QStringLiteral(" END"));
+    db().customStatement(prefix + QStringLiteral("delete AFTER DELETE ON service_invoices FOR EACH ROW BEGIN ")
+                         + earlierRemove(QStringLiteral("OLD")) + QStringLiteral(" END"));
+    db().customStatement(prefix
+                         + QStringLiteral("update AFTER UPDATE OF tenant_id, invoice_number, payment_status, is_deleted ON "
+                                          "service_invoices FOR EACH ROW BEGIN ")
+                         + earlierRemove(QStringLiteral("OLD")) + u' ' + earlier(QStringLiteral("NEW")) + QStringLiteral(" END"));
+    insert(QStringLiteral("old-3"), QStringLiteral("SRV-000003"));
+    db().customStatement(QStringLiteral("UPDATE service_invoice_search_pieces SET n = n + 100 WHERE piece = 'SRV-0'"));
+
+    ensureServiceInvoiceSearchPieces(db(), false);
+    const auto srvCount = [&] {
+        // Asked to read no candidates from the number index, so the count is the kept one.
+        const ServiceInvoicesFilter filter{tenant, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("srv-0")};
+        return loadServiceInvoicesPageWithin(db(), filter, 0, 0).slice.total;
+    };
+    EXPECT_EQ(srvCount(), 103);
+    EXPECT_TRUE(db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'service_invoice_search_pieces_insert'"))
+                    .scalar()
+                    .toText()
+                    .contains(kServiceInvoiceSearchWaiting));
+    insert(QStringLiteral("new-4"), QStringLiteral("SRV-000004"));
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM service_invoice_search_waiting")).scalar().toInt(), 1);
+    EXPECT_EQ(srvCount(), 104);
+}
+
 TEST_F(ServiceInvoicesListTest, TheEmptyTextsTheTableWidthAndTheStatusColours)
 {
     ServiceInvoicesScreenState state;

@@ -1,3 +1,4 @@
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/column_filter_bar.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/pull_to_refresh.h"
@@ -6,7 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -16,16 +19,23 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
+// The chips and gaps as the bar shows them, in its row's order.
 QStringList chipTexts(const ListPager& pager)
 {
     QStringList texts;
-    for (QObject* child : pager.children()) {
-        if (child->objectName() == u"chip")
-            texts.append(static_cast<QToolButton*>(child)->text());
-        else if (child->objectName() == u"gap")
-            texts.append(static_cast<QLabel*>(child)->text());
+    QLayout* row = pager.layout();
+    for (int i = 0; row && i < row->count(); ++i) {
+        QWidget* item = row->itemAt(i)->widget();
+        if (!item || item->isHidden())
+            continue;
+        if (item->objectName() == u"chip")
+            texts.append(static_cast<QToolButton*>(item)->text());
+        else if (item->objectName() == u"gap")
+            texts.append(static_cast<QLabel*>(item)->text());
     }
     return texts;
 }
@@ -95,6 +105,99 @@ TEST(ListPager, EdgesAndASinglePageDisableTheirButtons)
     std::unique_ptr<ListPager> two(ListPager::forSlice(PageSlice<int>::of(rows, 1), [](int) {}));
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->findChild<QLabel*>(QStringLiteral("range"))->text(), QStringLiteral("16–16 / 16"));
+}
+
+// A shown bar turned to another page keeps its widgets and shows the page at once: the same
+// picture, chips and answers as a bar made at that page, under no sheet and under each theme's,
+// every chip shown before the loop runs (one added to a shown bar otherwise showed a turn later
+// and the bar was drawn twice).
+TEST(ListPager, AnotherPageIsShownInTheBarsOwnWidgets)
+{
+    const QPalette palette = qApp->palette();
+    const QString sheet = qApp->styleSheet();
+    const std::optional<ThemeMode> themes[] = {std::nullopt, ThemeMode::Light, ThemeMode::Dark};
+    for (const std::optional<ThemeMode>& theme : themes) {
+        SCOPED_TRACE(theme ? (*theme == ThemeMode::Light ? "light theme" : "dark theme") : "no sheet");
+        if (theme)
+            applyTheme(*qApp, *theme);
+        const struct {
+            int from;
+            int to;
+            int pageCount;
+            int width;
+        } turns[] = {
+            {0, 1, 1334, 800},    // four items to five: a chip more, the gap moves
+            {1, 0, 1334, 800},    // and back: a chip fewer
+            {0, 1333, 1334, 800}, // the other end: the gap before the chips
+            {5, 6, 10, 800},      // two gaps kept, the chips renumbered
+            {1, 2, 4, 800},       // no gap, the current chip moves
+            {2, 3, 8, 400},       // compact: "Page n of m"
+        };
+        for (const auto& t : turns) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 -> %2 of %3 at %4 px").arg(t.from).arg(t.to).arg(t.pageCount).arg(t.width).toStdString());
+            const int total = t.pageCount * 15;
+            QList<int> asked;
+            ListPager turned(t.from, t.pageCount, total, [&](int page) { asked.append(page); });
+            turned.resize(t.width, 40);
+            turned.show();
+            QApplication::processEvents();
+            const QPointer<QLabel> range = turned.findChild<QLabel*>(QStringLiteral("range"));
+            const QPointer<QToolButton> previous = pagerButton(turned, "previous");
+            turned.showPage(t.to, t.pageCount, total);
+            for (QWidget* item : turned.findChildren<QWidget*>())
+                EXPECT_TRUE(item->isVisible()) << qPrintable(item->objectName()) << " shown at once";
+            EXPECT_EQ(turned.findChild<QLabel*>(QStringLiteral("range")), range.data());
+            EXPECT_EQ(pagerButton(turned, "previous"), previous.data());
+
+            ListPager made(t.to, t.pageCount, total, [](int) {});
+            made.resize(t.width, 40);
+            made.show();
+            QApplication::processEvents();
+            EXPECT_EQ(turned.isCompact(), made.isCompact());
+            EXPECT_EQ(chipTexts(turned), chipTexts(made));
+            EXPECT_EQ(range->text(), made.findChild<QLabel*>(QStringLiteral("range"))->text());
+            EXPECT_EQ(turned.grab().toImage(), made.grab().toImage()) << "drawn as a bar made at that page";
+
+            // Each button and chip asks for the page it shows now.
+            QList<int> expected;
+            for (const char* name : {"first", "previous", "next", "last"}) {
+                QToolButton* button = pagerButton(turned, name);
+                if (!button || !button->isEnabled())
+                    continue;
+                button->click();
+                const int to = QByteArray(name) == "first" ? 0
+                    : QByteArray(name) == "previous"       ? t.to - 1
+                    : QByteArray(name) == "next"           ? t.to + 1
+                                                           : t.pageCount - 1;
+                expected.append(to);
+            }
+            QLayout* row = turned.layout();
+            for (int i = 0; i < row->count(); ++i)
+                if (auto* chip = qobject_cast<QToolButton*>(row->itemAt(i)->widget()); chip && chip->objectName() == u"chip") {
+                    EXPECT_EQ(chip->isChecked(), chip->text().toInt() - 1 == t.to) << qPrintable(chip->text());
+                    chip->click();
+                    expected.append(chip->text().toInt() - 1);
+                }
+            EXPECT_EQ(asked, expected);
+        }
+        // A shown bar narrowed across the compact line shows its new widgets at once too.
+        ListPager narrowed(2, 8, 120, [](int) {});
+        narrowed.resize(800, 40);
+        narrowed.show();
+        QApplication::processEvents();
+        narrowed.resize(400, 40);
+        ASSERT_TRUE(narrowed.isCompact());
+        for (QWidget* item : narrowed.findChildren<QWidget*>())
+            EXPECT_TRUE(item->isVisible()) << qPrintable(item->objectName()) << " shown at once when narrowed";
+        ListPager compact(2, 8, 120, [](int) {});
+        compact.resize(400, 40);
+        compact.show();
+        QApplication::processEvents();
+        EXPECT_EQ(narrowed.grab().toImage(), compact.grab().toImage()) << "narrowed as a bar made narrow";
+    }
+    qApp->setStyleSheet(sheet);
+    qApp->setPalette(palette);
 }
 
 TEST(ColumnFilterBar, CountsTicksAndTheLastVisibleColumn)
