@@ -33,6 +33,7 @@
 #include "support/signed_in_program.h"
 #include "support/report_cost_words.h"
 #include "support/report_tab_shots.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/report_table.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/searchable_account_dropdown.h"
@@ -688,6 +689,32 @@ int main(int argc, char** argv)
     if (!signInAs(window, clerkId, QStringLiteral("till1234")))
         return screenshotsStopped("day of trade", "the clerk signed in");
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-clerk-dashboard"));
+    // The clerk's dashboard draws no tile of profit, purchases or stock value, and neither chart.
+    {
+        QStringList costTiles;
+        const QStringList costLabels{kv::t(QStringLiteral("profit"), QStringLiteral("Profit")),
+                                     kv::t(QStringLiteral("grossProfit"), QStringLiteral("Gross Profit")),
+                                     kv::t(QStringLiteral("purchases")),
+                                     kv::t(QStringLiteral("totalPurchases"), QStringLiteral("Total Purchases")),
+                                     kv::t(QStringLiteral("inventoryValue"), QStringLiteral("Inventory Value")),
+                                     kv::t(QStringLiteral("stockInTransit"), QStringLiteral("Stock in Transit")),
+                                     kv::t(QStringLiteral("damageStock"), QStringLiteral("Damage Stock"))};
+        int tiles = 0;
+        for (const ElidedLabel* label : window->findChildren<ElidedLabel*>(QStringLiteral("metricLabel"))) {
+            if (!label->isVisibleTo(window))
+                continue;
+            ++tiles;
+            if (costLabels.contains(label->fullText()))
+                costTiles << label->fullText();
+        }
+        for (const char* chart : {"salesProfitChart", "purchaseTransitChart"})
+            if (findVisible<QWidget>(window, QString::fromLatin1(chart)))
+                costTiles << QString::fromLatin1(chart);
+        std::printf("the clerk's dashboard: %d tiles, cost on %lld\n", tiles, qlonglong(costTiles.size()));
+        for (const QString& shown : std::as_const(costTiles))
+            std::printf("  the clerk's dashboard shows %s  <-- differs\n", qPrintable(shown));
+        same = tiles > 0 && costTiles.isEmpty() && same;
+    }
     auto* posButton = findVisible<QToolButton>(window, QStringLiteral("posButton"));
     if (!posButton)
         return screenshotsStopped("day of trade", "the point of sale's button");
@@ -732,8 +759,13 @@ int main(int argc, char** argv)
     saveScreenshot(window, folder, language, QStringLiteral("day"), QStringLiteral("7-till-sale-done"));
     const QString tillPaidInto = bookValue(QStringLiteral(
         "SELECT entity_id FROM currency_ledger_entries WHERE entity_type = 'cash' AND reference_type = 'sales_invoice' ORDER BY rowid DESC LIMIT 1"));
-    if (tillPaidInto != tillPaying) {
-        std::printf("the till sale was paid into %s, the box showed %s  <-- differs\n", qPrintable(tillPaidInto), qPrintable(tillPaying));
+    // The invoice records the till it was paid into.
+    const QString tillRecorded
+        = bookValue(QStringLiteral("SELECT cash_account_id FROM sales_invoices ORDER BY rowid DESC LIMIT 1"));
+    std::printf("till sale paid into %s, recorded %s\n", qPrintable(tillPaidInto), qPrintable(tillRecorded));
+    if (tillPaidInto != tillPaying || tillRecorded != tillPaying) {
+        std::printf("the till sale was paid into %s (recorded %s), the box showed %s  <-- differs\n", qPrintable(tillPaidInto),
+                    qPrintable(tillRecorded), qPrintable(tillPaying));
         same = false;
     }
     // Back from the till to the workspace and its sidebar.

@@ -73,6 +73,19 @@ std::optional<QString> defaultCashAccountId(AppDatabase& db, const QString& tena
     return oldestCashAccountId(db, tenantId);
 }
 
+std::optional<QString> shownCashAccountId(const QList<Account>& listed, const std::optional<QString>& chosen,
+                                          const std::optional<QString>& defaultId)
+{
+    const auto isListed = [&](const std::optional<QString>& id) {
+        return id && !id->isEmpty() && std::any_of(listed.begin(), listed.end(), [&](const Account& a) { return a.id == *id; });
+    };
+    if (isListed(chosen))
+        return chosen;
+    if (isListed(defaultId))
+        return defaultId;
+    return std::nullopt;
+}
+
 QString resolveDefaultCashAccountId(AppDatabase& db, const QString& tenantId)
 {
     // Nearly always the box is flagged already: a read, with nothing to undo.

@@ -1026,15 +1026,14 @@ void DashboardScreen::renderFinancial()
     m_financialPages->setMaximumHeight(QWIDGETSIZE_MAX);
     const DashboardSections sections = m_state->sections();
     const DashboardMetrics& metrics = provider.metrics();
-    // Profit is made of cost: it needs both rights.
-    const bool profit = sections.profitLoss && sections.cost;
+    const bool profit = sections.profit();
     m_today->setVisible(sections.today);
     m_business->setVisible(sections.business);
     m_overviewRow->parentWidget()->setVisible(sections.today || sections.business);
     if (sections.today)
-        m_todayGrid->setItems(todayOverviewItems(metrics, profit, m_state->environment().translate), colours);
+        m_todayGrid->setItems(todayOverviewItems(metrics, sections, m_state->environment().translate), colours);
     if (sections.business)
-        m_businessGrid->setItems(businessOverviewItems(metrics, profit, sections.cost, m_state->environment().translate), colours);
+        m_businessGrid->setItems(businessOverviewItems(metrics, sections, m_state->environment().translate), colours);
     m_profit->setVisible(profit);
     if (profit) {
         m_profitBand->setFlex(profitBarFlex(metrics.plGrossProfit, metrics.plExpenses, metrics.plNetProfit));
@@ -1042,10 +1041,10 @@ void DashboardScreen::renderFinancial()
         for (int i = 0; i < 3; ++i)
             static_cast<ElidedLabel*>(m_profitAmounts[i])->setText(dashboardMoney(values[i]));
     }
-    m_chartRow->parentWidget()->setVisible(sections.charts);
-    m_salesPanel->setVisible(sections.charts && profit);
-    m_purchasePanel->setVisible(sections.charts);
-    if (sections.charts) {
+    m_chartRow->parentWidget()->setVisible(sections.chartRow());
+    m_salesPanel->setVisible(sections.salesChart());
+    m_purchasePanel->setVisible(sections.purchaseChart());
+    if (sections.chartRow()) {
         const TranslateFunction& translate = m_state->environment().translate;
         const auto fill = [&](BarChartWidget* chart, const TrendSeries& trend) {
             BarChartData data = chart->data();
@@ -1065,8 +1064,11 @@ void DashboardScreen::renderFinancial()
             if (data.values != chart->data().values || data.groupLabels != chart->data().groupLabels)
                 chart->setData(std::move(data), m_chartsFilled);
         };
-        fill(m_salesChart, salesProfitSeries(metrics.dailySeries, translate));
-        fill(m_purchaseChart, purchaseTransitSeries(metrics.dailySeries, translate));
+        // A hidden chart holds no figures either.
+        if (sections.salesChart())
+            fill(m_salesChart, salesProfitSeries(metrics.dailySeries, translate));
+        if (sections.purchaseChart())
+            fill(m_purchaseChart, purchaseTransitSeries(metrics.dailySeries, translate));
         m_chartsFilled = true;
     }
 }

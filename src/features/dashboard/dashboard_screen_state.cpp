@@ -197,7 +197,8 @@ std::vector<FiscalYearMenuEntry> fiscalYearMenu(const std::vector<FiscalYear>& y
     return entries;
 }
 
-std::vector<MetricItem> todayOverviewItems(const DashboardMetrics& m, bool canSeeProfit, const TranslateFunction& translate)
+std::vector<MetricItem> todayOverviewItems(const DashboardMetrics& m, const DashboardSections& sections,
+                                           const TranslateFunction& translate)
 {
     const auto t = [&](const char* key) { return translate ? translate(QString::fromLatin1(key)) : QString::fromLatin1(key); };
     const auto l = [&](const char* key, const char* fallback) {
@@ -205,10 +206,11 @@ std::vector<MetricItem> todayOverviewItems(const DashboardMetrics& m, bool canSe
     };
     std::vector<MetricItem> items;
     items.push_back({emerald500, QStringLiteral("⊕"), t("sales"), m.todaySales});
-    if (canSeeProfit)
+    if (sections.profit())
         items.push_back({emerald500, QStringLiteral("↗"), l("profit", "Profit"), m.todayProfit});
     items.push_back({red500, QStringLiteral("↩"), l("salesReturn", "Sales Return"), m.todaySalesReturn});
-    items.push_back({blue500, QStringLiteral("⛟"), t("purchases"), m.todayPurchases});
+    if (sections.cost)
+        items.push_back({blue500, QStringLiteral("⛟"), t("purchases"), m.todayPurchases});
     items.push_back({red500, QStringLiteral("◔"), t("expenses"), m.todayExpenses});
     items.push_back({amber500, QStringLiteral("⇥"), l("paidToSuppliers", "Paid to Suppliers"), m.todayPaidToSuppliers});
     items.push_back({emerald500, QStringLiteral("☺"), l("customerReceipts", "Customer Receipts"), m.todayCustomerReceipts});
@@ -220,7 +222,7 @@ std::vector<MetricItem> todayOverviewItems(const DashboardMetrics& m, bool canSe
     return items;
 }
 
-std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& m, bool canSeeProfit, bool canSeeCost,
+std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& m, const DashboardSections& sections,
                                               const TranslateFunction& translate)
 {
     const auto l = [&](const char* key, const char* fallback) {
@@ -228,10 +230,10 @@ std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& m, bool ca
     };
     std::vector<MetricItem> items;
     items.push_back({emerald500, QStringLiteral("⊕"), l("totalSales", "Total Sales"), m.totalSales});
-    if (canSeeProfit)
+    if (sections.profit())
         items.push_back({emerald500, QStringLiteral("↗"), l("grossProfit", "Gross Profit"), m.grossProfit});
-    items.push_back({blue500, QStringLiteral("◫"), l("totalPurchases", "Total Purchases"), m.totalPurchases});
-    if (canSeeCost) {
+    if (sections.cost) {
+        items.push_back({blue500, QStringLiteral("◫"), l("totalPurchases", "Total Purchases"), m.totalPurchases});
         items.push_back({cyan500, QStringLiteral("▥"), l("inventoryValue", "Inventory Value"), m.inventoryValue});
         items.push_back({blue500, QStringLiteral("⛟"), l("stockInTransit", "Stock in Transit"), m.stockInTransit});
         items.push_back({red500, QStringLiteral("⚠"), l("damageStock", "Damage Stock"), m.damageStock});
@@ -402,7 +404,7 @@ DashboardSections DashboardScreenState::sections() const
 
 bool DashboardScreenState::canSeeProfit() const
 {
-    return sections().profitLoss;
+    return sections().profit();
 }
 
 std::vector<QuickActionTile> DashboardScreenState::tiles() const

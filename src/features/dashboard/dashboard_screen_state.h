@@ -82,10 +82,17 @@ struct DashboardSections {
     bool reminders = false;
     bool expiry = false; // the right and the use_expiry switch
     bool currencies = false;
-    // Whether figures made of cost (profit, stock values) are shown at all (canSeeCost).
+    // Whether figures made of cost are shown at all (canSeeCost): profit, purchase totals (the
+    // cost of the goods bought) and stock values.
     bool cost = false;
 
-    bool financial() const { return today || business || profitLoss || charts; }
+    // Profit is made of cost: its tiles, bar and chart need both rights.
+    bool profit() const { return profitLoss && cost; }
+    bool salesChart() const { return charts && profit(); }
+    // The purchase and transit chart: purchase totals by day.
+    bool purchaseChart() const { return charts && cost; }
+    bool chartRow() const { return salesChart() || purchaseChart(); }
+    bool financial() const { return today || business || profit() || chartRow(); }
     bool side() const { return system || reminders || expiry || currencies; }
     bool operator==(const DashboardSections&) const = default;
 };
@@ -125,10 +132,11 @@ struct MetricItem {
     QString label;
     double value = 0.0;
 };
-// The profit tiles only with canSeeProfit, the stock values (inventory, in transit, damaged)
-// only with canSeeCost.
-std::vector<MetricItem> todayOverviewItems(const DashboardMetrics& metrics, bool canSeeProfit, const TranslateFunction& translate);
-std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& metrics, bool canSeeProfit, bool canSeeCost,
+// The profit tiles only with sections.profit(), the purchase totals and the stock values
+// (inventory, in transit, damaged) only with sections.cost.
+std::vector<MetricItem> todayOverviewItems(const DashboardMetrics& metrics, const DashboardSections& sections,
+                                           const TranslateFunction& translate);
+std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& metrics, const DashboardSections& sections,
                                               const TranslateFunction& translate);
 // The three segments' shares of 1000 by magnitude (gross profit, expenses, net profit), each
 // at least 1 so that no segment vanishes.

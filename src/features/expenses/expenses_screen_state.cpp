@@ -4,6 +4,7 @@
 #include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "domain/accounting/expense_type_service.h"
+#include "domain/accounting/system_cash_account.h"
 #include "domain/reports/report_format.h"
 
 #include <QHash>
@@ -152,13 +153,7 @@ QString ExpensesScreenState::paymentLabel(const Expense& expense) const
 
 QString ExpensesScreenState::shownCashId() const
 {
-    const auto listed = [this](const QString& id) {
-        return !id.isEmpty() && std::any_of(cashAccounts().begin(), cashAccounts().end(), [&](const Account& a) { return a.id == id; });
-    };
-    if (listed(m_form.cashId))
-        return m_form.cashId;
-    const QString fallback = m_result.defaultCashId.value_or(QString());
-    return listed(fallback) ? fallback : QString();
+    return shownCashAccountId(cashAccounts(), m_form.cashId, m_result.defaultCashId).value_or(QString());
 }
 
 void ExpensesScreenState::setField(const QString& key, const QString& value)

@@ -576,9 +576,9 @@ CartPanel::CartPanel(PosScreenState& state, std::shared_ptr<AppDatabase> db, Hoo
     m_cashes->setPlaceholderText(kv::t(QStringLiteral("selectCashAccount")));
     m_cashes->setFocusPolicy(Qt::NoFocus);
     connect(m_cashes, &QComboBox::activated, this, [this](int index) {
-        if (index < 0 || index >= m_cashRows.size())
+        if (index < 0 || index >= m_state.cashAccounts.size())
             return;
-        m_state.activeCart().cashAccountId = m_cashRows[index].id;
+        m_state.activeCart().cashAccountId = m_state.cashAccounts[index].id;
         changed();
     });
     layout->addWidget(m_cashes);
@@ -649,9 +649,7 @@ void CartPanel::watchAccounts()
         bool withBlocked;
         QList<Account> CartPanel::*rows;
     };
-    const List lists[] = {{"customer", false, &CartPanel::m_customerRows},
-                          {"bank", true, &CartPanel::m_bankRows},
-                          {"cash", true, &CartPanel::m_cashRows}};
+    const List lists[] = {{"customer", false, &CartPanel::m_customerRows}, {"bank", true, &CartPanel::m_bankRows}};
     for (const List& list : lists) {
         const QString type = QString::fromLatin1(list.type);
         const bool withBlocked = list.withBlocked;
@@ -666,13 +664,22 @@ void CartPanel::watchAccounts()
                 self->redraw();
             }));
     }
+    // The cash boxes with the default till, read together so the box never shows one and the
+    // sale pays into another.
+    struct CashBoxes {
+        QList<Account> rows;
+        std::optional<QString> defaultId;
+    };
     m_watches.push_back(m_db->watch(
         {QStringLiteral("accounts")},
-        [tenant](AppDatabase& db) { return defaultCashAccountId(db, tenant).value_or(QString()); },
-        [self](const QString& id) {
+        [tenant](AppDatabase& db) {
+            return CashBoxes{tillAccounts(db, tenant, QStringLiteral("cash"), true), defaultCashAccountId(db, tenant)};
+        },
+        [self](const CashBoxes& boxes) {
             if (!self)
                 return;
-            self->m_defaultCash = id;
+            self->m_state.cashAccounts = boxes.rows;
+            self->m_state.defaultCashId = boxes.defaultId;
             self->redraw();
         }));
 }
@@ -888,10 +895,8 @@ void CartPanel::redraw()
     m_banks->setVisible(bank && !m_bankRows.isEmpty());
     m_addBank->setVisible(bank && m_bankRows.isEmpty());
     fillChoice(m_banks, m_bankRows, cart.bankAccountId);
-    m_cashes->setVisible(cash && !m_cashRows.isEmpty());
-    // Nothing chosen: the sale is paid into the default till, so the box shows that one.
-    fillChoice(m_cashes, m_cashRows,
-               cart.cashAccountId || m_defaultCash.isEmpty() ? cart.cashAccountId : std::optional<QString>(m_defaultCash));
+    m_cashes->setVisible(cash && !m_state.cashAccounts.isEmpty());
+    fillChoice(m_cashes, m_state.cashAccounts, m_state.shownCashId());
 
     m_receivedRow->setVisible(cash && hasLines);
     if (auto* prefix = findChild<QLabel*>(QStringLiteral("receivedPrefix")))

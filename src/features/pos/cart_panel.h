@@ -150,9 +150,6 @@ private:
     Hooks m_hooks;
     QList<Account> m_customerRows;
     QList<Account> m_bankRows;
-    QList<Account> m_cashRows;
-    // The till a cash sale without a chosen one is paid into; the box shows it.
-    QString m_defaultCash;
     std::vector<std::shared_ptr<LiveQuery>> m_watches;
     bool m_filling = false;
 

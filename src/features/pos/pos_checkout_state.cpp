@@ -69,7 +69,10 @@ PosScreenState::Checkout PosScreenState::completeSale()
 
     busy = true;
     changed();
-    const TillSale sale = TillSale::of(activeCart());
+    TillSale sale = TillSale::of(activeCart());
+    // The cash box shows the till the money goes into; a choice no longer listed is not paid into.
+    if (sale.paymentMethod == u"cash")
+        sale.cashAccountId = shownCashId();
     const QString tenant = m_env.tenant();
     const std::optional<QString> userId = m_env.user();
     const QString invoiceId = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "database/app_database.h"
+#include "domain/accounting/system_cash_account.h"
 #include "domain/stock/imei_service.h"
 
 #include <QUuid>
@@ -80,6 +81,11 @@ void PosScreenState::changed() const
 {
     if (onChanged)
         onChanged();
+}
+
+std::optional<QString> PosScreenState::shownCashId() const
+{
+    return shownCashAccountId(cashAccounts, activeCart().cashAccountId, defaultCashId);
 }
 
 QString PosScreenState::floatingCartText() const

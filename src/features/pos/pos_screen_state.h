@@ -88,6 +88,10 @@ public:
     QString currency = QStringLiteral("₨");
     std::vector<CartTab> tabs;
     int activeIndex = 0;
+    // The cash boxes the cart panel lists (read live) and the one a sale without a choice pays
+    // into; the panel fills them.
+    QList<Account> cashAccounts;
+    std::optional<QString> defaultCashId;
 
     CartTab& activeCart() { return tabs[static_cast<size_t>(activeIndex)]; }
     const CartTab& activeCart() const { return tabs[static_cast<size_t>(activeIndex)]; }
@@ -97,6 +101,9 @@ public:
         return !busy && std::any_of(tabs.begin(), tabs.end(), [](const CartTab& tab) { return !tab.lines.empty(); });
     }
     int itemCount() const { return activeCart().itemCount(); }
+    // The cash box the active cart shows and a cash sale pays into: its choice while listed,
+    // else the default till; none while no box is listed.
+    std::optional<QString> shownCashId() const;
     static bool sideBySide(int width) { return width >= kSideBySideWidth; }
     // The floating cart button's text: empty for an empty cart.
     QString floatingCartText() const;

@@ -201,8 +201,14 @@ TEST(DashboardSectionsTest, EachSectionFollowsItsRight)
     DashboardSections only;
     only.charts = true;
     EXPECT_EQ(dashboardSections(charts, true), only);
-    EXPECT_TRUE(only.financial());
+    EXPECT_FALSE(only.financial()) << "both charts are made of cost";
     EXPECT_FALSE(only.side());
+    charts.setPermissions(mapOf({{"dashboard", {PermAction::view}},
+                                 {"dashboard.charts", {PermAction::view}},
+                                 {"purchases.invoices", {PermAction::view}}}));
+    only.cost = true;
+    EXPECT_EQ(dashboardSections(charts, true), only);
+    EXPECT_TRUE(only.financial());
 
     PermissionState everything;
     everything.setPermissions(allPermissions());
@@ -210,7 +216,7 @@ TEST(DashboardSectionsTest, EachSectionFollowsItsRight)
     EXPECT_FALSE(dashboardSections(everything, false).expiry) << "the expiry card needs the use_expiry switch";
     EXPECT_TRUE(dashboardSections(everything, false).currencies);
     EXPECT_TRUE(dashboardSections(everything, false).cost);
-    EXPECT_FALSE(only.cost) << "cost figures need the purchase invoices' view right";
+    EXPECT_FALSE(dashboardSections(PermissionState(), false).cost) << "cost figures need the purchase invoices' view right";
 }
 
 TEST(DashboardFigures, MoneyShortMoneyAndWeekdays)
@@ -249,22 +255,91 @@ TEST(DashboardFigures, TheProfitBarAndTheOverviewsWithAndWithoutTheProfitRight)
             list.append(item.label);
         return list;
     };
-    const std::vector<MetricItem> today = todayOverviewItems(m, true, keysOnly);
+    DashboardSections all;
+    all.profitLoss = all.cost = true;
+    DashboardSections noProfit = all;
+    noProfit.profitLoss = false;
+    DashboardSections noCost = all;
+    noCost.cost = false;
+    const std::vector<MetricItem> today = todayOverviewItems(m, all, keysOnly);
     ASSERT_EQ(today.size(), 12u);
     EXPECT_EQ(today[1].label, QStringLiteral("Profit"));
     EXPECT_EQ(today[1].value, 4);
-    EXPECT_EQ(todayOverviewItems(m, false, keysOnly).size(), 11u);
-    EXPECT_FALSE(labels(todayOverviewItems(m, false, keysOnly)).contains(QStringLiteral("Profit")));
-    const std::vector<MetricItem> business = businessOverviewItems(m, true, true, keysOnly);
+    EXPECT_EQ(todayOverviewItems(m, noProfit, keysOnly).size(), 11u);
+    EXPECT_FALSE(labels(todayOverviewItems(m, noProfit, keysOnly)).contains(QStringLiteral("Profit")));
+    const std::vector<MetricItem> business = businessOverviewItems(m, all, keysOnly);
     ASSERT_EQ(business.size(), 12u);
     EXPECT_EQ(business[1].value, 7);
     EXPECT_EQ(business.back().value, 9);
-    EXPECT_FALSE(labels(businessOverviewItems(m, false, true, keysOnly)).contains(QStringLiteral("Gross Profit")));
-    // Without the right to see cost no stock value is drawn either.
-    const QStringList costless = labels(businessOverviewItems(m, false, false, keysOnly));
-    EXPECT_EQ(costless.size(), 8);
-    for (const char* value : {"Inventory Value", "Stock in Transit", "Damage Stock"})
+    EXPECT_FALSE(labels(businessOverviewItems(m, noProfit, keysOnly)).contains(QStringLiteral("Gross Profit")));
+    // Without the right to see cost no profit, purchase total or stock value is drawn either.
+    const QStringList costless = labels(businessOverviewItems(m, noCost, keysOnly));
+    EXPECT_EQ(costless.size(), 7);
+    for (const char* value : {"Gross Profit", "Total Purchases", "Inventory Value", "Stock in Transit", "Damage Stock"})
         EXPECT_FALSE(costless.contains(QString::fromLatin1(value))) << value;
+}
+
+// What each role sees of the key figures: profit, purchase totals and stock values only with the
+// purchase invoices' view right, whatever dashboard rights the role holds.
+TEST(DashboardFigures, ARoleWithoutThePurchaseRightSeesNoCostPurchaseOrProfitFigure)
+{
+    const auto without = [](PermissionMap map, std::initializer_list<const char*> modules) {
+        for (const char* module : modules)
+            map.set(QString::fromLatin1(module), PermActionSet{});
+        return map;
+    };
+    const PermissionMap clerk = without(builtinDefaultPermissions(QStringLiteral("cashier")), {"purchases.invoices"});
+    const PermissionMap everything = allPermissions();
+    // The labels as a table without texts gives them: keys read through tr, fallbacks otherwise.
+    const QString costWords[]
+        = {QStringLiteral("Profit"),          QStringLiteral("Gross Profit"),    QStringLiteral("purchases"),
+           QStringLiteral("Total Purchases"), QStringLiteral("Inventory Value"), QStringLiteral("Stock in Transit"),
+           QStringLiteral("Damage Stock")};
+    struct Role {
+        const char* name;
+        PermissionMap rights;
+        int todayTiles;
+        int businessTiles;
+        bool profitBar;
+        bool salesChart;
+        bool purchaseChart;
+        bool financial;
+    };
+    const Role roles[] = {
+        {"the owner", everything, 12, 12, true, true, true, true},
+        {"every right but the purchase invoices", without(everything, {"purchases.invoices"}), 10, 7, false, false, false, true},
+        {"the built-in cashier without the purchase invoices", clerk, 10, 7, false, false, false, true},
+        {"the purchase invoices without profit", without(everything, {"dashboard.profitLoss"}), 11, 11, false, false, true, true},
+        {"only the charts, without the purchase invoices",
+         mapOf({{"dashboard", {PermAction::view}}, {"dashboard.charts", {PermAction::view}}}), 10, 7, false, false, false, false},
+        {"only the charts and the purchase invoices",
+         mapOf({{"dashboard", {PermAction::view}},
+                {"dashboard.charts", {PermAction::view}},
+                {"purchases.invoices", {PermAction::view}}}),
+         11, 11, false, false, true, true},
+    };
+    DashboardMetrics m;
+    for (const Role& role : roles) {
+        SCOPED_TRACE(role.name);
+        PermissionState rights;
+        rights.setPermissions(role.rights);
+        const DashboardSections sections = dashboardSections(rights, false);
+        const bool seesCost = sections.cost;
+        const std::vector<MetricItem> today = todayOverviewItems(m, sections, keysOnly);
+        const std::vector<MetricItem> business = businessOverviewItems(m, sections, keysOnly);
+        EXPECT_EQ(int(today.size()), role.todayTiles);
+        EXPECT_EQ(int(business.size()), role.businessTiles);
+        if (!seesCost) {
+            for (const std::vector<MetricItem>* items : {&today, &business})
+                for (const MetricItem& item : *items)
+                    for (const QString& word : costWords)
+                        EXPECT_NE(item.label, word) << "a cost figure drawn: " << word.toStdString();
+        }
+        EXPECT_EQ(sections.profit(), role.profitBar);
+        EXPECT_EQ(sections.salesChart(), role.salesChart);
+        EXPECT_EQ(sections.purchaseChart(), role.purchaseChart);
+        EXPECT_EQ(sections.financial(), role.financial) << "no empty block stands for figures the role may not see";
+    }
 }
 
 TEST(DashboardFigures, ChartAxesAndSeries)

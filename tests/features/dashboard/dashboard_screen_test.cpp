@@ -2,14 +2,16 @@
 
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
-#include "session/permission_state.h"
-#include "support/wait.h"
 #include "domain/stock/expiring_products.h"
-#include "ui/widgets/bar_chart_widget.h"
 #include "open_business_test.h"
 #include "platform/updates/update_installer.h"
 #include "platform/updates/windows_update_service.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
 #include "support/cloud_test_server.h"
+#include "support/wait.h"
+#include "ui/widgets/bar_chart_widget.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -144,7 +146,7 @@ TEST_F(DashboardScreenTest, TwoColumnsFrom960AndTheTileGridFollowsItsWidth)
 
 TEST_F(DashboardScreenTest, WithoutTheProfitRightThePurchaseChartTakesTheRowAndOnlyChartsShowsJustIt)
 {
-    m_permissions.setPermissions(mapOf({"dashboard.today", "dashboard.business", "dashboard.charts"}));
+    m_permissions.setPermissions(mapOf({"dashboard.today", "dashboard.business", "dashboard.charts", "purchases.invoices"}));
     auto screen = open(1200);
     BarChartWidget* sales = screen->salesProfitChart();
     BarChartWidget* purchases = screen->purchaseTransitChart();
@@ -162,13 +164,65 @@ TEST_F(DashboardScreenTest, WithoutTheProfitRightThePurchaseChartTakesTheRowAndO
     EXPECT_EQ(std::set<int>(rows.begin(), rows.end()).size(), 4u);
     EXPECT_EQ(rows.count(*rows.rbegin()), 2u);
 
-    m_permissions.setPermissions(mapOf({"dashboard.charts"}));
+    m_permissions.setPermissions(mapOf({"dashboard.charts", "purchases.invoices"}));
     QApplication::processEvents();
     EXPECT_FALSE(shown(screen->findChild<QFrame*>(QStringLiteral("todayOverview"))));
     EXPECT_FALSE(shown(screen->findChild<QFrame*>(QStringLiteral("businessOverview"))));
     EXPECT_TRUE(shown(purchases));
     EXPECT_FALSE(shown(sales));
     EXPECT_TRUE(screen->tileButtons().isEmpty());
+}
+
+// The purchase invoices' view right guards every figure made of cost: a role without it sees no
+// profit, purchase total or stock value tile, no profit bar and neither chart.
+TEST_F(DashboardScreenTest, ARoleWithoutThePurchaseRightSeesNoCostFigureOrChart)
+{
+    m_interface->customStatement(
+        QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, total, invoice_date) "
+                       "VALUES ('pi1', ?, 'PUR-1', 13800, ?)"),
+        {kTenant, QDateTime::currentSecsSinceEpoch()}, {QStringLiteral("purchase_invoices")});
+    const auto without = [](PermissionMap map, const QString& module) {
+        map.set(module, PermActionSet{});
+        return map;
+    };
+    const QStringList costLabels{"Profit",          "Gross Profit",     "purchases",   "Total Purchases",
+                                 "Inventory Value", "Stock in Transit", "Damage Stock"};
+    struct Role {
+        const char* name;
+        PermissionMap rights;
+        bool seesCost;
+    };
+    const Role roles[] = {
+        {"the owner", allPermissions(), true},
+        {"every right but the purchase invoices", without(allPermissions(), kCostRight), false},
+        {"the built-in cashier without the purchase invoices",
+         without(builtinDefaultPermissions(QStringLiteral("cashier")), kCostRight), false},
+    };
+    for (const Role& role : roles) {
+        SCOPED_TRACE(role.name);
+        m_permissions.setPermissions(role.rights);
+        auto screen = open(1366);
+        QStringList drawn;
+        QStringList amounts;
+        for (const char* panel : {"todayOverview", "businessOverview"}) {
+            const auto* frame = screen->findChild<QFrame*>(QString::fromLatin1(panel));
+            ASSERT_NE(frame, nullptr);
+            ASSERT_TRUE(shown(frame)) << panel;
+            for (const ElidedLabel* label : frame->findChildren<ElidedLabel*>(QStringLiteral("metricLabel")))
+                drawn << label->fullText();
+            for (const ElidedLabel* label : frame->findChildren<ElidedLabel*>(QStringLiteral("metricAmount")))
+                amounts << label->fullText();
+        }
+        for (const QString& cost : costLabels)
+            EXPECT_EQ(drawn.contains(cost), role.seesCost) << cost.toStdString();
+        EXPECT_EQ(amounts.contains(QStringLiteral("13,800.00")), role.seesCost) << "the purchase's total";
+        EXPECT_EQ(shown(screen->findChild<QWidget*>(QStringLiteral("profitBar"))), role.seesCost);
+        EXPECT_EQ(shown(screen->salesProfitChart()), role.seesCost);
+        EXPECT_EQ(shown(screen->purchaseTransitChart()), role.seesCost);
+        if (!role.seesCost) {
+            EXPECT_TRUE(screen->purchaseTransitChart()->data().values.empty()) << "a hidden chart holds no purchase figures";
+        }
+    }
 }
 
 TEST_F(DashboardScreenTest, TheChipTheNoticeAndTheTransactionsTab)

@@ -335,6 +335,86 @@ TEST_F(CartPanelTest, AccountListsAreLiveAndQuickAddChoosesTheNewAccount)
     EXPECT_EQ(screen->state().activeCart().customerId, std::optional<QString>(QStringLiteral("acc-new-customer")));
 }
 
+// The cash box reads the till the sale pays into, never "Select cash account" while a sale
+// would take one unseen; a box chosen and then deleted is not paid into.
+TEST_F(CartPanelTest, TheCashBoxShowsTheTillTheSalePaysInto)
+{
+    const QString drawer = addParty(QStringLiteral("cash"), QStringLiteral("Drawer"), 0.0,
+                                    addChart(QStringLiteral("1000-2"), QStringLiteral("Drawer")));
+    const QString dariTill = BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("chartAccount1000"));
+    ASSERT_FALSE(dariTill.isEmpty());
+    receive(QStringLiteral("tea"), QStringLiteral("w1"), 10, 20, 1);
+    const auto speakEnglish = qScopeGuard([] { kv::setTranslateHook({}); });
+    const auto choose = [](CartPanel& cart, const QString& name) {
+        QComboBox* box = cart.cashChoice();
+        const int index = box->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    };
+    const auto accounts = [this](const QString& sql) { db().customStatement(sql, {}, {QStringLiteral("accounts")}); };
+    struct Case {
+        const char* name;
+        bool dari;
+        std::function<void(CartPanel&)> steps;
+        QString shown;
+        QString paidInto;
+        QString afterSale;
+    };
+    const Case cases[] = {
+        {"nothing chosen", false, [](CartPanel&) {}, QStringLiteral("Till"), till, QStringLiteral("Till")},
+        {"the drawer chosen", false, [&](CartPanel& cart) { choose(cart, QStringLiteral("Drawer")); }, QStringLiteral("Drawer"),
+         drawer, QStringLiteral("Till")},
+        {"the drawer chosen, then deleted", false,
+         [&](CartPanel& cart) {
+             choose(cart, QStringLiteral("Drawer"));
+             accounts(QStringLiteral("UPDATE accounts SET is_deleted = 1 WHERE id = '%1'").arg(drawer));
+         },
+         QStringLiteral("Till"), till, QStringLiteral("Till")},
+        {"the drawer made the default till since the till opened", false,
+         [&](CartPanel&) {
+             accounts(QStringLiteral("UPDATE accounts SET is_system = (id = '%1') WHERE type = 'cash'").arg(drawer));
+         },
+         QStringLiteral("Drawer"), drawer, QStringLiteral("Drawer")},
+        {"nothing chosen, in Dari, the program's own till", true,
+         [&](CartPanel&) { accounts(QStringLiteral("UPDATE accounts SET name = 'Cash' WHERE id = '%1'").arg(till)); }, dariTill,
+         till, dariTill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        accounts(
+            QStringLiteral("UPDATE accounts SET is_deleted = 0, is_system = (id = '%1'), name = CASE id WHEN '%1' THEN 'Till' "
+                           "ELSE name END WHERE type = 'cash'")
+                .arg(till));
+        kv::setTranslateHook(c.dari ? kv::TranslateHook([](const QString& key) {
+            return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key);
+        })
+                                    : kv::TranslateHook());
+        const double tillBefore = balanceOf(till);
+        const double drawerBefore = balanceOf(drawer);
+        auto screen = open();
+        add(*screen, QStringLiteral("tea"));
+        c.steps(panel(*screen));
+        QApplication::processEvents();
+        const QComboBox* box = panel(*screen).cashChoice();
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_GE(box->currentIndex(), 0) << "a box is shown, not the hint";
+        EXPECT_EQ(box->currentText().toStdString(), c.shown.toStdString());
+
+        QTest::mouseClick(panel(*screen).completeButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        const auto sold
+            = db().customSelect(QStringLiteral("SELECT cash_account_id, total FROM sales_invoices ORDER BY rowid DESC LIMIT 1"));
+        ASSERT_EQ(sold.rows.size(), 1u) << "the sale was made: " << noteTitles().join(u'|').toStdString();
+        EXPECT_EQ(sold.rows[0][0].toText().toStdString(), c.paidInto.toStdString()) << "the sale records the till shown";
+        const double total = sold.rows[0][1].toReal();
+        ASSERT_GT(total, 0.0);
+        EXPECT_DOUBLE_EQ(balanceOf(till) - tillBefore, c.paidInto == till ? total : 0.0);
+        EXPECT_DOUBLE_EQ(balanceOf(drawer) - drawerBefore, c.paidInto == drawer ? total : 0.0);
+        EXPECT_EQ(box->currentText().toStdString(), c.afterSale.toStdString()) << "the emptied cart shows the default till";
+    }
+}
+
 // A cash sale with no box chosen is paid into the default till: the box shows that till, the
 // one the program made by its name in the reader's language, and the sale lands on it.
 TEST_F(CartPanelTest, TheCashBoxShowsTheTillTheSaleIsPaidInto)
