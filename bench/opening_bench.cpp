@@ -76,6 +76,15 @@ void BM_ConnectCold(benchmark::State& state)
         connection->close();
         state.ResumeTiming();
     }
+    // What the engine parses at a connection's first read: the schema's text and its objects.
+    auto connection = SqliteExecutor::openEncrypted(path, key);
+    const SqlResult schema = connection->select(QStringLiteral(
+        "SELECT sum(length(sql)), sum(type = 'table'), sum(type = 'index'), sum(type = 'trigger'), "
+        "sum(CASE WHEN type = 'trigger' THEN length(sql) ELSE 0 END) FROM sqlite_master"));
+    const char* names[] = {"schema_bytes", "tables", "indexes", "triggers", "trigger_bytes"};
+    for (int i = 0; i < 5; ++i)
+        state.counters[names[i]] = double(schema.rows.front()[i].toInt());
+    connection->close();
 }
 BENCHMARK(BM_ConnectCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

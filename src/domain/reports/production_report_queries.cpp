@@ -326,9 +326,13 @@ bool userOnManyRuns(AppDatabase& db, const QString& tenantId, const ProductionRe
         const qint64 seconds = moment.toSecsSinceEpoch();
         return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
     };
-    const std::optional<qint64> firstDay = f.from ? std::optional<qint64>(dayOf(*f.from)) : std::nullopt;
-    const std::optional<qint64> lastDay
-        = f.to ? std::optional<qint64>(dayOf(QDateTime(f.to->toLocalTime().date(), QTime(23, 59, 59)))) : std::nullopt;
+    // Set apart rather than through ?:, which the -O2 build's uninitialised-value warning misreads.
+    std::optional<qint64> firstDay;
+    std::optional<qint64> lastDay;
+    if (f.from)
+        firstDay.emplace(dayOf(*f.from));
+    if (f.to)
+        lastDay.emplace(dayOf(QDateTime(f.to->toLocalTime().date(), QTime(23, 59, 59))));
     const MarkedDays days = markedDays(db, tenantId, *userMark(f), firstDay, lastDay);
     return days.markedRuns > 0 && days.markedRuns * 10 >= days.runs;
 }
