@@ -7,11 +7,13 @@
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000000).
+// KESTROVAN_BOOK_COPIES: posted documents copied onto each book first (default 0).
 // KESTROVAN_BENCH_SAVES: accruals timed per book (default 500).
 // KESTROVAN_BENCH_PAYSLIPS: payslips the backfill posts (default 100000).
 // KESTROVAN_BENCH_ROWS: other staff's overtime and leave rows beside a recalculation (default 100000).
 // Also timed: a payslip recalculated from its records and an advance saved, one at a time.
 #include "book_row_copies.h"
+#include "journal_book_copies.h"
 #include "business_generator.h"
 #include "timed_each.h"
 #include "database/sync_queue.h"
@@ -51,9 +53,13 @@ std::unique_ptr<PayrollBook> openPayrollBook(qint64 invoices)
     if (!made.reused)
         std::fprintf(stderr, "generated %s in %.1f s (%lld documents)\n", qPrintable(options.path), made.seconds,
                      static_cast<long long>(made.documents));
+    // KESTROVAN_BOOK_COPIES posted documents copied in first, as the payroll money bench does: a
+    // book of 10^6 documents without the hours the generator needs for 10^6 invoices.
+    const qint64 copies = qEnvironmentVariable("KESTROVAN_BOOK_COPIES").toLongLong();
     auto book = std::make_unique<PayrollBook>();
     book->workPath = options.path + QStringLiteral(".payroll");
-    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
+    book->opened = openWorkingCopy(copies > 0 ? extendedJournalBook(options.path, copies) : options.path, book->workPath,
+                                   benchBookPassword(), true);
     AppDatabase& db = *book->opened.db;
     const QString tenant = book->opened.tenantId;
     db.employees().insert(EmployeesCompanion::insert(QStringLiteral("bench-emp"), tenant, QStringLiteral("Bench Employee"),
