@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -36,6 +37,9 @@ inline bool waitFor(const std::function<bool()>& condition, int limitMs = 20000)
         if (deadline.hasExpired())
             return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        // processEvents returns at once when nothing is pending: without a pause the walk spun a
+        // core the whole time it waited for a worker, and took that core from the worker.
+        QThread::msleep(2);
     }
     return true;
 }
@@ -43,8 +47,10 @@ inline bool waitFor(const std::function<bool()>& condition, int limitMs = 20000)
 inline void settle(int ms = 400)
 {
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
+    while (!deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
 }
 
 template <typename T>
