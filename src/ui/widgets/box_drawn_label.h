@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QRect>
+
+#include <memory>
+
+class QPainter;
+class QRegion;
+class QTextLayout;
+
+// A one-line plain-text label whose box draws its text. A page of rows held two hundred widgets,
+// each painted on its own (a painter, the sheet's rules, its text shaped again) at every turn of
+// the page. The label stays a widget, with its text, place, font and visibility, for the layout,
+// the keyboard's reader and the audits; the box's paintEvent calls drawBoxLabels, which draws each
+// text as QLabel draws it, and keeps its laid-out text while the text, font and place stay.
+class BoxDrawnLabel : public QLabel {
+public:
+    explicit BoxDrawnLabel(const QString& text, QWidget* parent = nullptr);
+    ~BoxDrawnLabel() override;
+
+    // Draws this label's text with painter, on its box's coordinates.
+    void drawInBox(QPainter& painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<QTextLayout> m_laid;
+    QString m_laidText;
+    QFont m_laidFont;
+    QRect m_laidRect;
+    int m_laidFlags = 0;
+    qreal m_laidHeight = 0;
+};
+
+// Draws the text of each shown BoxDrawnLabel child of box that meets region.
+void drawBoxLabels(QWidget* box, QPainter& painter, const QRegion& region);
