@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QTextLayout>
 
-#include <cmath>
+#include <algorithm>
 
 BoxDrawnLabel::BoxDrawnLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
@@ -17,6 +17,90 @@ BoxDrawnLabel::~BoxDrawnLabel() = default;
 
 // The box draws the text, under the label's place.
 void BoxDrawnLabel::paintEvent(QPaintEvent*) { }
+
+bool BoxDrawnLabel::plainLine() const
+{
+    const QString& shown = text();
+    return !shown.isEmpty() && !wordWrap() && textFormat() == Qt::PlainText && pixmap().isNull() && !shown.contains(u'\n')
+        && !shown.contains(u'\r') && !shown.contains(u'&') && !shown.contains(u'\t');
+}
+
+const QTextLayout& BoxDrawnLabel::laid() const
+{
+    const QString& shown = text();
+    if (m_laid && m_laidText == shown && m_laidFont == font())
+        return *m_laid;
+    m_laid = std::make_unique<QTextLayout>(shown, font(), const_cast<BoxDrawnLabel*>(this));
+    QTextOption option;
+    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    m_laid->setTextOption(option);
+    m_laid->setCacheEnabled(true);
+    m_laid->beginLayout();
+    QTextLine line = m_laid->createLine();
+    m_laidHeight = 0;
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        m_laidHeight = line.ascent() + line.descent();
+    }
+    m_laid->endLayout();
+    m_laidText = shown;
+    m_laidFont = font();
+    return *m_laid;
+}
+
+QSize BoxDrawnLabel::sizeForWidth(int w) const
+{
+    // As QLabel measures a text label: the text's bounds within the width offered, with the margin,
+    // the indent (a framed label's is a whole x here) and the contents margins around it.
+    if (minimumWidth() > 0)
+        w = std::max(w, minimumWidth());
+    const QMargins around = contentsMargins();
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    const Qt::Alignment align = QStyle::visualAlignment(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+    int standOff = indent();
+    if (standOff < 0 && frameWidth())
+        standOff = fontMetrics().horizontalAdvance(u'x') - margin() * 2;
+    if (standOff > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            hextra += standOff;
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            vextra += standOff;
+    }
+    if (w < 0)
+        w = 2000;
+    w -= hextra + around.left() + around.right();
+    const QTextLayout& layout = laid();
+    const qreal width = layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0;
+    const qreal xoff = (align & Qt::AlignRight) ? qreal(w) - width : 0;
+    const qreal yoff = (align & Qt::AlignBottom) ? qreal(2000) - m_laidHeight : 0;
+    const QRect bounds = QRectF(xoff, yoff, width, m_laidHeight).toAlignedRect();
+    return (QSize(bounds.width() + hextra, bounds.height() + vextra) + QSize(around.left() + around.right(), around.top() + around.bottom()))
+        .expandedTo(minimumSize());
+}
+
+QSize BoxDrawnLabel::sizeHint() const
+{
+    if (!plainLine())
+        return QLabel::sizeHint();
+    ensurePolished();
+    return sizeForWidth(-1);
+}
+
+QSize BoxDrawnLabel::minimumSizeHint() const
+{
+    if (!plainLine())
+        return QLabel::minimumSizeHint();
+    ensurePolished();
+    const QSize hint = sizeForWidth(-1);
+    QSize least(sizeForWidth(0).width(), sizeForWidth(QWIDGETSIZE_MAX).height());
+    if (hint.height() < least.height())
+        least.setHeight(hint.height());
+    return least;
+}
 
 void BoxDrawnLabel::drawInBox(QPainter& painter)
 {
@@ -46,7 +130,7 @@ void BoxDrawnLabel::drawInBox(QPainter& painter)
     }
     const QColor ink = palette().color(foregroundRole());
     // A label out of the plain one-line case is drawn through the style, as QLabel draws it.
-    if (wordWrap() || !isEnabled() || shown.contains(u'\n') || shown.contains(u'&') || shown.contains(u'\t')) {
+    if (!plainLine() || !isEnabled()) {
         painter.save();
         painter.setClipRect(place);
         painter.setFont(font());
@@ -55,33 +139,10 @@ void BoxDrawnLabel::drawInBox(QPainter& painter)
         painter.restore();
         return;
     }
-    // The text laid out as QPainter::drawText lays out one line in a rectangle, kept while it stays.
-    if (!m_laid || m_laidText != shown || m_laidFont != font() || m_laidRect.size() != r.size() || m_laidFlags != flags) {
-        m_laid = std::make_unique<QTextLayout>(shown, font(), painter.device());
-        QTextOption option;
-        option.setTextDirection(direction);
-        option.setAlignment(Qt::AlignLeft);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        m_laid->setTextOption(option);
-        m_laid->setCacheEnabled(true);
-        m_laid->beginLayout();
-        QTextLine line = m_laid->createLine();
-        qreal height = 0;
-        if (line.isValid()) {
-            line.setLineWidth(0x01000000);
-            line.setPosition(QPointF(0, 0));
-            height = line.ascent() + line.descent();
-        }
-        m_laid->endLayout();
-        m_laidText = shown;
-        m_laidFont = font();
-        m_laidFlags = flags;
-        m_laidHeight = height;
-    }
-    m_laidRect = r;
-    if (m_laid->lineCount() == 0)
+    const QTextLayout& layout = laid();
+    if (layout.lineCount() == 0)
         return;
-    const QTextLine line = m_laid->lineAt(0);
+    const QTextLine line = layout.lineAt(0);
     qreal yoff = 0;
     if (flags & Qt::AlignBottom)
         yoff = r.height() - m_laidHeight;

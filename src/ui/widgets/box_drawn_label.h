@@ -22,17 +22,26 @@ public:
 
     // Draws this label's text with painter, on its box's coordinates.
     void drawInBox(QPainter& painter);
+    // As QLabel's, from the kept laid-out text: a label shaped its text three times more for them
+    // each time its text changed.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<QTextLayout> m_laid;
-    QString m_laidText;
-    QFont m_laidFont;
-    QRect m_laidRect;
-    int m_laidFlags = 0;
-    qreal m_laidHeight = 0;
+    // A one-line plain text of its own: the case laid out here; any other QLabel draws and sizes.
+    bool plainLine() const;
+    // The text laid out on one line in its own direction, kept while the text and font stay.
+    const QTextLayout& laid() const;
+    // QLabel's size of the text offered width w (-1: as wide as it likes).
+    QSize sizeForWidth(int w) const;
+
+    mutable std::unique_ptr<QTextLayout> m_laid;
+    mutable QString m_laidText;
+    mutable QFont m_laidFont;
+    mutable qreal m_laidHeight = 0;
 };
 
 // Draws the text of each shown BoxDrawnLabel child of box that meets region.

@@ -1,6 +1,7 @@
-// Labels whose box draws their text look as labels drawing themselves: each case lays the same
-// labels in two boxes under one sheet, one drawing its own, one drawn by the box, and compares
-// the pictures pixel for pixel, again after the texts, the sheet and the direction change.
+// Labels whose box draws their text look and size as labels drawing themselves: each case lays
+// the same labels in two boxes under one sheet, one drawing its own, one drawn by the box, and
+// compares their size hints and the pictures pixel for pixel, again after the texts, the sheet's
+// rules, the places and the direction change.
 #include "ui/widgets/box_drawn_label.h"
 
 #include <QApplication>
@@ -125,6 +126,12 @@ TEST(BoxDrawnLabel, ABoxDrawsItsLabelsTextsAsTheLabelsDrawThemselves)
             // A name swapped takes the sheet's rules of the other name.
             for (Box* box : {&pair.own, &pair.drawn})
                 box->setStyleSheet(kSheet);
+            // Sized as the labels are, so a layout places both alike.
+            for (int i = 0; i < pair.ownLabels.size(); ++i) {
+                EXPECT_EQ(pair.drawnLabels[i]->sizeHint(), pair.ownLabels[i]->sizeHint()) << change.name << ", " << kCases[i].name;
+                EXPECT_EQ(pair.drawnLabels[i]->minimumSizeHint(), pair.ownLabels[i]->minimumSizeHint())
+                    << change.name << ", " << kCases[i].name;
+            }
             const QImage own = picture(pair.own);
             const QImage drawn = picture(pair.drawn);
             ASSERT_EQ(own.size(), drawn.size());
