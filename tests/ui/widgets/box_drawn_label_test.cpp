@@ -39,6 +39,7 @@ struct Case {
     QString text;
     Qt::Alignment align;
     QRect place;
+    int leastWidth = 0;
 };
 
 const QString kSheet = QStringLiteral("QFrame#box { background: #fdfdf8; } QLabel { border: none; }"
@@ -48,7 +49,7 @@ const QString kSheet = QStringLiteral("QFrame#box { background: #fdfdf8; } QLabe
 
 const Case kCases[] = {
     {"a name, leading", QStringLiteral("Ahmad Rahimi 1"), Qt::AlignLeading | Qt::AlignVCenter, QRect(4, 4, 180, 30)},
-    {"a figure, trailing", QStringLiteral("23,750.00 AFN"), Qt::AlignTrailing | Qt::AlignVCenter, QRect(190, 4, 120, 30)},
+    {"a figure, trailing, held wide", QStringLiteral("23,750.00 AFN"), Qt::AlignTrailing | Qt::AlignVCenter, QRect(190, 4, 120, 30), 124},
     {"a Dari name, leading", QStringLiteral("احمد رحیمی ۱"), Qt::AlignLeading | Qt::AlignVCenter, QRect(4, 40, 180, 30)},
     {"Persian digits, trailing", QStringLiteral("۲۳٬۷۵۰٫۰۰ افغانی"), Qt::AlignTrailing | Qt::AlignVCenter, QRect(190, 40, 120, 30)},
     {"centred", QStringLiteral("Monthly"), Qt::AlignCenter, QRect(320, 4, 84, 30)},
@@ -90,6 +91,7 @@ struct Pair {
                 label->setTextFormat(Qt::PlainText);
                 label->setObjectName(QString::fromLatin1(kNames[i % 3]));
                 label->setAlignment(c.align);
+                label->setMinimumWidth(c.leastWidth);
                 label->setGeometry(c.place);
             }
             ownLabels << plain;
