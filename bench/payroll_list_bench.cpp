@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <time.h>
@@ -38,6 +39,35 @@ qint64 benchThreadCpuNs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The application, timing each event it hands out from its loop while a turn is timed: the
+// longest keeps the interface from its next frame the longest.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool timing = false;
+    qint64 longestEventNs = 0;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!timing || m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        const qint64 before = benchThreadCpuNs();
+        const bool done = QApplication::notify(receiver, event);
+        longestEventNs = std::max(longestEventNs, benchThreadCpuNs() - before);
+        --m_depth;
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+TimedApplication* timedApp()
+{
+    return static_cast<TimedApplication*>(qApp);
 }
 
 const QString kPayrollTenant = QStringLiteral("t1");
@@ -62,7 +92,8 @@ void writePayslips(AppDatabase& db, qint64 payslips)
                            "CASE WHEN i < ? THEN NULL ELSE 1767139200 END, CASE WHEN i < ? THEN 'active' ELSE 'inactive' END, "
                            "'monthly', 18000, 'percent', 5, 'shift-1', 'dept-1', 'desig-1' FROM n"),
             {kEmployees, kPayrollTenant, kActive, kActive});
-        // Payslip i: employee i % 5000 in month i / 5000 counted from January 2010, at local midnight.
+        // Payslip i: employee i % 5000 in month i / 5000 counted from January 2010, at local midnight;
+        // its figures differ from row to row, as a page's do, so no row draws the figures of another.
         db.customStatement(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?), "
                            "m(i, y, mo) AS (SELECT i, 2010 + (i / 5000) / 12, (i / 5000) % 12 + 1 FROM n), "
@@ -71,8 +102,8 @@ void writePayslips(AppDatabase& db, qint64 payslips)
                            "period_end, payslip_type, basic_salary, earnings, deductions, tax_deduction, currency_id, status) "
                            "SELECT printf('pay-%08d', i), ?, printf('emp-%04d', i % 5000), 'gregorian', y, mo, "
                            "CAST(strftime('%s', first, 'utc') AS INTEGER), "
-                           "CAST(strftime('%s', date(first, '+1 month', '-1 day'), 'utc') AS INTEGER), 'monthly', 18000, 18000, 900, "
-                           "900, 'afn', CASE WHEN i % 3 = 0 THEN 'unpaid' ELSE 'paid' END FROM d"),
+                           "CAST(strftime('%s', date(first, '+1 month', '-1 day'), 'utc') AS INTEGER), 'monthly', 18000 + (i % 5000) * 10, "
+                           "18000 + (i % 5000) * 10, 900 + (i % 7) * 50, 900, 'afn', CASE WHEN i % 3 = 0 THEN 'unpaid' ELSE 'paid' END FROM d"),
             {payslips, kPayrollTenant});
     });
 }
@@ -196,8 +227,9 @@ BENCHMARK(payrollGenerationOf500FromTheTab)->Unit(benchmark::kMillisecond)->UseM
 
 // The interface thread's CPU time while it puts a page of rows into the tab and paints it under
 // the running application's style sheet, as a press on the pager makes it (the read itself runs
-// on the worker), against a 16 ms frame. Pages 1 and 2 in turn are of one shape, so their rows are
-// filled again; the first and the last page (of fewer rows) in turn are built anew each time.
+// on the worker), against a 16 ms frame: the whole turn, and its longest event. Pages 1 and 2 in
+// turn are of one shape, so their rows are filled again; the first and the last page in turn hide
+// ten rows and show them again, the scroll bar going and coming, each way timed on its own.
 void drawPagesInTurn(benchmark::State& state, bool toTheLastPage)
 {
     applyTheme(*qApp, ThemeMode::Light);
@@ -208,11 +240,13 @@ void drawPagesInTurn(benchmark::State& state, bool toTheLastPage)
         const PayrollListPage& read = tab.state().result();
         if (!tab.state().delivered() || read.slice.page != page || read.slice.rows.isEmpty())
             return false;
-        const QString first = PayrollTabState::employeeName(read.slice.rows.front());
+        // The first and the last row of the page both show it: the whole page is filled.
+        QStringList shown;
         for (QLabel* name : tab.findChildren<QLabel*>(QStringLiteral("payrollEmployeeName")))
             if (name->isVisibleTo(&tab))
-                return name->text() == first;
-        return false;
+                shown << name->text();
+        return shown.size() == read.slice.rows.size() && shown.front() == PayrollTabState::employeeName(read.slice.rows.front())
+            && shown.back() == PayrollTabState::employeeName(read.slice.rows.back());
     };
     while (!drawn(0))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -220,25 +254,44 @@ void drawPagesInTurn(benchmark::State& state, bool toTheLastPage)
     QCoreApplication::sendPostedEvents();
     window.repaint();
     const int other = toTheLastPage ? tab.state().result().slice.pageCount - 1 : 1;
+    // Each way apart: the turn to the last page hides rows, the turn back shows them again.
     std::vector<double> cpuMs;
+    std::vector<double> toFirstMs;
+    std::vector<double> toOtherMs;
+    std::vector<double> longestEventMs;
     int page = 0;
     for (auto _ : state) {
         page = page == 0 ? other : 0;
         QElapsedTimer wall;
         wall.start();
         const qint64 cpuBefore = benchThreadCpuNs();
+        timedApp()->longestEventNs = 0;
+        timedApp()->timing = true;
         tab.setPage(page);
         while (!drawn(page))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        timedApp()->timing = false;
         window.repaint();
-        cpuMs.push_back(double(benchThreadCpuNs() - cpuBefore) / 1e6);
+        longestEventMs.push_back(double(timedApp()->longestEventNs) / 1e6);
+        const double turnMs = double(benchThreadCpuNs() - cpuBefore) / 1e6;
+        cpuMs.push_back(turnMs);
+        (page == 0 ? toFirstMs : toOtherMs).push_back(turnMs);
         state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
     }
-    std::sort(cpuMs.begin(), cpuMs.end());
-    state.counters["p50_interface_cpu_ms"] = cpuMs.empty() ? 0.0 : cpuMs[cpuMs.size() / 2];
-    state.counters["min_interface_cpu_ms"] = cpuMs.empty() ? 0.0 : cpuMs.front();
-    state.counters["max_interface_cpu_ms"] = cpuMs.empty() ? 0.0 : cpuMs.back();
+    const auto report = [&state](std::vector<double>& turns, const std::string& prefix) {
+        std::sort(turns.begin(), turns.end());
+        state.counters[prefix + "p50_interface_cpu_ms"] = turns.empty() ? 0.0 : turns[turns.size() / 2];
+        state.counters[prefix + "min_interface_cpu_ms"] = turns.empty() ? 0.0 : turns.front();
+        state.counters[prefix + "max_interface_cpu_ms"] = turns.empty() ? 0.0 : turns.back();
+    };
+    report(cpuMs, "");
+    report(toFirstMs, "to_first_");
+    report(toOtherMs, "to_other_");
+    // The longest event of a turn, as the loop handed it out (the bench's own repaint is none).
+    std::sort(longestEventMs.begin(), longestEventMs.end());
+    state.counters["p50_longest_event_cpu_ms"] = longestEventMs.empty() ? 0.0 : longestEventMs[longestEventMs.size() / 2];
+    state.counters["max_longest_event_cpu_ms"] = longestEventMs.empty() ? 0.0 : longestEventMs.back();
     state.SetLabel(benchLoadAverage());
     qApp->setStyleSheet(QString());
 }
@@ -260,7 +313,7 @@ BENCHMARK(payrollPageOfRowsBuiltAnew)->Unit(benchmark::kMillisecond)->UseManualT
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,6 +17,7 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/box_drawn_label.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/hr_controls.h"
 #include "ui/widgets/later_render.h"
@@ -36,6 +37,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,11 +117,26 @@ protected:
             const int y = grid->cellRect(row, 0).top();
             painter.drawLine(margins.left(), y, width() - margins.right() - 1, y);
         }
+        drawBoxLabels(this, painter, event->region());
     }
 
 private:
     QColor m_rule;
     int m_rows = 0;
+};
+
+// A card of the narrow list, drawing its labels' texts over its ground.
+class PayrollCardFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        drawBoxLabels(this, painter, event->region());
+    }
 };
 
 // Widgets shown or hidden in the drawn rows as a batch: a child shown in a visible box lays out
@@ -220,10 +237,12 @@ void setShown(QWidget* part, bool shown)
     part->setVisible(shown);
 }
 
-// A plain label of the rows, drawn by rowsSheet through its name.
+// A plain label of the rows, drawn by rowsSheet through its name; its text is drawn by its box
+// (the table or the card), the status chips, each on its own rounded ground, by themselves.
 QLabel* rowLabel(const QString& shown, QWidget* parent, const QString& name)
 {
-    auto* label = new QLabel(shown, parent);
+    const bool chip = name.startsWith(QLatin1String("payrollStatus"));
+    auto* label = chip ? new QLabel(shown, parent) : new BoxDrawnLabel(shown, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label->setObjectName(name);
@@ -656,7 +675,7 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
     m_slots.resize(size_t(slice.rows.size()));
     for (int i = 0; i < slice.rows.size(); ++i) {
         RowSlot& slot = m_slots[size_t(i)];
-        auto* card = new QFrame(box);
+        auto* card = new PayrollCardFrame(box);
         card->setObjectName(QStringLiteral("payrollCard"));
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 10, 12, 10);
