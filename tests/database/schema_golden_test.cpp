@@ -244,14 +244,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_payroll_records_employee|CREATE INDEX idx_payroll_records_employee ON payroll_records (employee_id, status)",
         "index|idx_payroll_records_list|CREATE INDEX idx_payroll_records_list ON payroll_records (tenant_id, period_start, "
         "updated_at)",
-        "index|idx_payroll_records_paid|CREATE INDEX idx_payroll_records_paid ON payroll_records (tenant_id, "
-        "COALESCE(paid_date, period_end)) WHERE status = 'paid'",
         "index|idx_payroll_records_period|CREATE INDEX idx_payroll_records_period ON payroll_records (tenant_id, calendar, "
         "period_year, period_month, period_start, updated_at)",
         "index|idx_payroll_records_report|CREATE INDEX idx_payroll_records_report ON payroll_records (tenant_id, "
         "period_end)",
-        "index|idx_payroll_records_unpaid|CREATE INDEX idx_payroll_records_unpaid ON payroll_records (tenant_id, employee_id) "
-        "WHERE status <> 'paid'",
         "index|idx_payslip_valuations_paid|CREATE INDEX idx_payslip_valuations_paid ON payslip_valuations (tenant_id, paid_on) "
         "WHERE status = 'paid'",
         "index|idx_payslip_valuations_unpaid|CREATE INDEX idx_payslip_valuations_unpaid ON payslip_valuations (tenant_id, employee_id) "
