@@ -265,9 +265,10 @@ AssetVoucherService::Stored AssetVoucherService::saveDraft(const Draft& draft, b
 
     m_db.assetVoucherLines().deleteWhere(QStringLiteral("\"voucher_id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
     // The lines as they are stored (dates in whole seconds), so the outbox and a posting in the
-    // same transaction take them from here instead of reading a thousand rows back.
+    // same transaction take them from here instead of reading a thousand rows back; in UTC, as
+    // they are queued, so no moment is taken through the local zone again.
     const auto storedMoment = [](const std::optional<QDateTime>& moment) {
-        return moment ? std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(moment->toSecsSinceEpoch())) : std::nullopt;
+        return moment ? std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(moment->toSecsSinceEpoch(), Qt::UTC)) : std::nullopt;
     };
     const QDateTime stamp = assetStampNow();
     std::vector<AssetVoucherLine> written;
