@@ -15,7 +15,7 @@
 // payslip written unpaid, one marked paid, one of the month before marked unpaid again, a salary
 // repayment, an advance's recovery by the last month's payslip, an employee written and one made
 // inactive, an advance and its ledger row, a loan written. Run with
-// KESTROVAN_BENCH_WITHOUT_INDEXES=idx_payroll_records_unpaid,idx_hr_loan_repayments_report and
+// KESTROVAN_BENCH_WITHOUT_INDEXES=idx_payroll_records_report,idx_hr_loan_repayments_report and
 // KESTROVAN_BENCH_WITHOUT_TRIGGERS=employee_status_counts_insert,... for the same writes without
 // those indexes and kept counts; the filter "write" runs these alone. They add rows to the book,
 // so they run after the reads.

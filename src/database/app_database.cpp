@@ -585,12 +585,11 @@ void AppDatabase::createIndexes()
     // The payroll reports take a period's payslips by their period's end, and the paid ones by the
     // day they were paid (their period's end when none), without reading the book's other years.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_report ON payroll_records (tenant_id, period_end)"));
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_paid ON payroll_records (tenant_id, "
-                                      "COALESCE(paid_date, period_end)) WHERE status = 'paid'"));
-    // The payslips not yet paid, a month or two of a book's: the workforce summary's unpaid salary
-    // read them from the whole table otherwise (ten years of 500 employees' payslips).
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_unpaid ON payroll_records (tenant_id, "
-                                      "employee_id) WHERE status <> 'paid'"));
+    // The paid payslips by their day and the unpaid ones are read from the payslips' kept rows
+    // (payslip_valuations, with an index of each); these two indexes of the payslips themselves
+    // served no read any more and cost each payment and generated payslip two pages.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_payroll_records_paid"));
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_payroll_records_unpaid"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
     // The advances list: a tenant's live advances newest first, a page read along it; its

@@ -214,29 +214,91 @@ QString signed_(int sign, const QString& figure)
 
 const QString kKey = QStringLiteral("coalesce(%1.status, ''), coalesce(%1.depreciation_method, '')");
 
-// An asset row added or taken away, when live, with its kept charge as it stands.
-QString asset(const QString& row, int sign)
+// An asset row added or taken away, when live, with its kept charge as it stands; only when
+// also holds (an SQL condition on the trigger's rows).
+QString asset(const QString& row, int sign, const QString& also = QString())
 {
     const QString charge =
         QStringLiteral("coalesce((SELECT %1 FROM asset_depreciation_sums k WHERE k.tenant_id = %2.tenant_id AND k.asset_id = %2.id), 0)")
             .arg(cents(QStringLiteral("coalesce(k.amount, 0)")), row);
     return QStringLiteral("INSERT INTO asset_depreciation_buckets (tenant_id, status, method, n, cost_cents, charge_cents, "
                           "accumulated_cents, book_cents) SELECT %1.tenant_id, %2, %3, %4, %5, %6, %7 WHERE %1.is_deleted = 0 "
-                          "AND %1.tenant_id IS NOT NULL ON CONFLICT (tenant_id, status, method) DO UPDATE SET n = n + excluded.n, "
+                          "AND %1.tenant_id IS NOT NULL%8 ON CONFLICT (tenant_id, status, method) DO UPDATE SET n = n + excluded.n, "
                           "cost_cents = cost_cents + excluded.cost_cents, charge_cents = charge_cents + excluded.charge_cents, "
                           "accumulated_cents = accumulated_cents + excluded.accumulated_cents, book_cents = book_cents + excluded.book_cents;")
         .arg(row, kKey.arg(row), signed_(sign, QStringLiteral("1")), signed_(sign, cents(row + QStringLiteral(".original_cost"))),
              signed_(sign, charge), signed_(sign, cents(row + QStringLiteral(".accumulated_depreciation"))),
-             signed_(sign, cents(QStringLiteral("%1.original_cost - %1.accumulated_depreciation").arg(row))));
+             signed_(sign, cents(QStringLiteral("%1.original_cost - %1.accumulated_depreciation").arg(row))),
+             also.isEmpty() ? QString() : QStringLiteral(" AND ") + also);
+}
+
+const QString kAssetWatched =
+    QStringLiteral("id, tenant_id, status, depreciation_method, original_cost, accumulated_depreciation, is_deleted");
+
+// The asset stays in its bucket, live: its charge is the same row of the sums, so only the
+// figures of the row itself move, by their difference in cents.
+const QString kAssetStays = QStringLiteral("(OLD.id IS NEW.id AND OLD.tenant_id IS NEW.tenant_id AND OLD.status IS NEW.status "
+                                           "AND OLD.depreciation_method IS NEW.depreciation_method AND OLD.is_deleted = 0 "
+                                           "AND NEW.is_deleted = 0 AND NEW.tenant_id IS NOT NULL)");
+
+QString assetMoved()
+{
+    const auto moved = [](const QString& figure) {
+        return QStringLiteral("%1 - %2").arg(cents(QStringLiteral("NEW.") + figure), cents(QStringLiteral("OLD.") + figure));
+    };
+    return QStringLiteral("UPDATE asset_depreciation_buckets SET cost_cents = cost_cents + (%1), accumulated_cents = accumulated_cents + (%2), "
+                          "book_cents = book_cents + (%3) WHERE tenant_id = NEW.tenant_id AND status = coalesce(NEW.status, '') "
+                          "AND method = coalesce(NEW.depreciation_method, '') AND %4; ")
+               .arg(moved(QStringLiteral("original_cost")), moved(QStringLiteral("accumulated_depreciation")),
+                    QStringLiteral("%1 - %2").arg(cents(QStringLiteral("NEW.original_cost - NEW.accumulated_depreciation")),
+                                                  cents(QStringLiteral("OLD.original_cost - OLD.accumulated_depreciation"))),
+                    kAssetStays)
+           + asset(QStringLiteral("OLD"), -1, QStringLiteral("NOT ") + kAssetStays) + u' '
+           + asset(QStringLiteral("NEW"), 1, QStringLiteral("NOT ") + kAssetStays);
+}
+
+// The bucket of a sum row's live asset moved by figure (cents); only when also holds.
+QString chargeBy(const QString& row, const QString& figure, const QString& also)
+{
+    return QStringLiteral("UPDATE asset_depreciation_buckets SET charge_cents = charge_cents + %1 WHERE (tenant_id, status, method) = "
+                          "(SELECT f.tenant_id, %2 FROM fixed_assets f WHERE f.id = %3.asset_id AND f.tenant_id = %3.tenant_id "
+                          "AND f.is_deleted = 0)%4;")
+        .arg(figure, kKey.arg(QStringLiteral("f")), row, also.isEmpty() ? QString() : QStringLiteral(" AND ") + also);
+}
+
+QString chargeCents(const QString& row)
+{
+    return cents(QStringLiteral("coalesce(%1.amount, 0)").arg(row));
 }
 
 // A kept charge row added or taken away under its live asset's bucket.
 QString charge(const QString& row, int sign)
 {
-    return QStringLiteral("UPDATE asset_depreciation_buckets SET charge_cents = charge_cents + %1 WHERE (tenant_id, status, method) = "
-                          "(SELECT f.tenant_id, %2 FROM fixed_assets f WHERE f.id = %3.asset_id AND f.tenant_id = %3.tenant_id "
-                          "AND f.is_deleted = 0);")
-        .arg(signed_(sign, cents(QStringLiteral("coalesce(%1.amount, 0)").arg(row))), kKey.arg(QStringLiteral("f")), row);
+    return chargeBy(row, signed_(sign, chargeCents(row)), QString());
+}
+
+const QString kChargeWatched = QStringLiteral("tenant_id, asset_id, amount");
+
+// A sum that stays on its asset (every merge of a posted line) moves its bucket once, by the
+// difference in cents.
+const QString kChargeStays = QStringLiteral("(OLD.tenant_id IS NEW.tenant_id AND OLD.asset_id IS NEW.asset_id)");
+
+QString chargeMoved()
+{
+    const QString notStays = QStringLiteral("NOT ") + kChargeStays;
+    return chargeBy(QStringLiteral("NEW"), QStringLiteral("(%1 - %2)").arg(chargeCents(QStringLiteral("NEW")), chargeCents(QStringLiteral("OLD"))),
+                    kChargeStays)
+           + u' ' + chargeBy(QStringLiteral("OLD"), signed_(-1, chargeCents(QStringLiteral("OLD"))), notStays) + u' '
+           + chargeBy(QStringLiteral("NEW"), chargeCents(QStringLiteral("NEW")), notStays);
+}
+
+// Each watched column compared, so an update that changes none of them runs no statement.
+QString anyChanged(const QString& watched)
+{
+    QStringList changed;
+    for (const QString& column : watched.split(QStringLiteral(", ")))
+        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(column);
+    return changed.join(QStringLiteral(" OR "));
 }
 
 void recount(AppDatabase& db)
@@ -254,12 +316,26 @@ void recount(AppDatabase& db)
 const TriggerKeptTable& definition()
 {
     static const TriggerKeptTable table = [] {
-        std::vector<KeptTrigger> triggers;
-        addKeptRowTriggers(triggers, QStringLiteral("asset_depreciation_buckets_asset"), QStringLiteral("fixed_assets"),
-                           QStringLiteral("id, tenant_id, status, depreciation_method, original_cost, accumulated_depreciation, is_deleted"),
-                           asset);
-        addKeptRowTriggers(triggers, QStringLiteral("asset_depreciation_buckets_charge"), kAssetDepreciationSumsTable,
-                           QStringLiteral("tenant_id, asset_id, amount"), charge);
+        const auto assetRow = [](const QString& row, int sign) { return asset(row, sign); };
+        const auto chargeRow = [](const QString& row, int sign) { return charge(row, sign); };
+        // Earlier files took every update away and added it again: the same figures.
+        std::vector<KeptTrigger> earlier;
+        addKeptRowTriggers(earlier, QStringLiteral("asset_depreciation_buckets_asset"), QStringLiteral("fixed_assets"), kAssetWatched,
+                           assetRow);
+        addKeptRowTriggers(earlier, QStringLiteral("asset_depreciation_buckets_charge"), kAssetDepreciationSumsTable, kChargeWatched,
+                           chargeRow);
+        std::vector<KeptTrigger> triggers = earlier;
+        for (KeptTrigger& trigger : triggers) {
+            if (trigger.name == QLatin1StringView("asset_depreciation_buckets_asset_update")) {
+                trigger.body = assetMoved();
+                trigger.when = anyChanged(kAssetWatched);
+            } else if (trigger.name == QLatin1StringView("asset_depreciation_buckets_charge_update")) {
+                trigger.body = chargeMoved();
+                // A merge that leaves the whole cents as they were moves nothing.
+                trigger.when = QStringLiteral("OLD.tenant_id IS NOT NEW.tenant_id OR OLD.asset_id IS NOT NEW.asset_id OR %1 IS NOT %2")
+                                   .arg(chargeCents(QStringLiteral("OLD")), chargeCents(QStringLiteral("NEW")));
+            }
+        }
         return TriggerKeptTable{
             kAssetDepreciationBucketsTable,
             QStringLiteral("CREATE TABLE IF NOT EXISTS asset_depreciation_buckets (tenant_id TEXT NOT NULL, status TEXT NOT NULL, "
@@ -269,7 +345,9 @@ const TriggerKeptTable& definition()
             std::move(triggers),
             recount,
             QStringLiteral("the assets' depreciation buckets were incomplete and were taken again"),
-            {}};
+            {},
+            {},
+            keptTriggerMarks(earlier)};
     }();
     return table;
 }

@@ -67,6 +67,18 @@ const QString& hrLoanSequenceExpression()
     return expression;
 }
 
+const QString& assetVoucherSequenceExpression()
+{
+    static const QString expression = exactTrailingSequence(QStringLiteral("\"voucher_no\""));
+    return expression;
+}
+
+const QString& assetMaintenanceSequenceExpression()
+{
+    static const QString expression = exactTrailingSequence(QStringLiteral("\"maintenance_no\""));
+    return expression;
+}
+
 void createDocumentNumberIndexes(QueryExecutor& executor)
 {
     executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_sales_invoices_counter\" ON \"sales_invoices\" (\"tenant_id\", ")
@@ -89,4 +101,12 @@ void createDocumentNumberIndexes(QueryExecutor& executor)
                      + employeeAdvanceSequenceExpression() + QLatin1Char(')'));
     executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_hr_loans_sequence\" ON \"hr_loans\" (")
                      + hrLoanSequenceExpression() + QLatin1Char(')'));
+    // Each voucher and record save read every number of its type (deleted ones too), which grew
+    // with the book.
+    executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_asset_vouchers_sequence\" ON \"asset_vouchers\" "
+                                    "(\"tenant_id\", \"voucher_type\", ")
+                     + assetVoucherSequenceExpression() + QLatin1Char(')'));
+    executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_asset_maintenances_sequence\" ON \"asset_maintenances\" "
+                                    "(\"tenant_id\", ")
+                     + assetMaintenanceSequenceExpression() + QLatin1Char(')'));
 }

@@ -20,6 +20,9 @@ const QString& fixedAssetCodeSequenceExpression();
 // leading zeros skipped, a run too large for a 64-bit integer counts as 0, no run counts as 0.
 const QString& employeeAdvanceSequenceExpression();
 const QString& hrLoanSequenceExpression();
+// The same, exactly, of an asset voucher's and a maintenance record's number.
+const QString& assetVoucherSequenceExpression();
+const QString& assetMaintenanceSequenceExpression();
 
 // The expression indexes behind the next document numbers, made at the file's open. A number is
 // also taken on a computer the file is served to, which may change no schema: nothing on the

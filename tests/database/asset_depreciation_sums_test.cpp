@@ -101,4 +101,121 @@ TEST_F(AssetDepreciationSumsTest, EachWriteLeavesTheSumsOfThePostedLines)
     EXPECT_EQ(kept(), before);
 }
 
+// A file whose bucket triggers took every update away and added it again keeps its figures: the
+// open makes those two triggers again in today's words without a recount (a figure planted here
+// stays), and from then on an asset or a sum moved within its bucket moves it by the difference.
+TEST_F(AssetDepreciationSumsTest, AFileWithTheEarlierBucketTriggersKeepsItsFiguresAndMovesThemByTheDifference)
+{
+    const auto asset = [&](const char* id, const char* method, double cost, double accumulated) {
+        exec(QStringLiteral("INSERT INTO fixed_assets (id, tenant_id, code, name, original_cost, accumulated_depreciation, status, "
+                            "depreciation_method) VALUES ('%1', 't1', '%1', '%1', %2, %3, 'active', '%4')")
+                 .arg(QLatin1String(id))
+                 .arg(cost)
+                 .arg(accumulated)
+                 .arg(QLatin1String(method)));
+    };
+    asset("a", "straight_line", 1000.004, 100.0);
+    asset("b", "straight_line", 500.0, 0.0);
+    asset("c", "written_down_value", 800.0, 50.0);
+    exec(voucher("v1", "t1", "depreciation", "posted"));
+    exec(line("l1", "v1", "a", 10.005));
+    exec(line("l2", "v1", "c", 20.0));
+
+    const auto buckets = [&] {
+        QStringList out;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT status, method, n, cost_cents, charge_cents, accumulated_cents, "
+                                                                "book_cents FROM asset_depreciation_buckets ORDER BY 1, 2"))
+                                   .rows) {
+            QStringList cells;
+            for (const auto& cell : row)
+                cells << cell.toText();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const auto storedSql = [&](const QString& name) {
+        return db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"), {name}).scalar().toText();
+    };
+    // The earlier update trigger: today's delete body, then today's insert body, under no condition.
+    const auto body = [&](const QString& name) {
+        const QString sql = storedSql(name);
+        const qsizetype begin = sql.indexOf(QStringLiteral(" BEGIN ")) + 7;
+        return sql.mid(begin, sql.lastIndexOf(QStringLiteral(" END")) - begin);
+    };
+    const auto plantEarlier = [&](const QString& stem, const QString& watched) {
+        const QString earlier = QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 FOR EACH ROW BEGIN %3 %4 END")
+                                    .arg(stem, watched, body(stem + QStringLiteral("_delete")), body(stem + QStringLiteral("_insert")));
+        exec(QStringLiteral("DROP TRIGGER %1_update").arg(stem));
+        exec(earlier);
+        return earlier;
+    };
+    const QString earlierAsset = plantEarlier(
+        QStringLiteral("asset_depreciation_buckets_asset"),
+        QStringLiteral("id, tenant_id, status, depreciation_method, original_cost, accumulated_depreciation, is_deleted ON fixed_assets"));
+    const QString earlierCharge = plantEarlier(QStringLiteral("asset_depreciation_buckets_charge"),
+                                               QStringLiteral("tenant_id, asset_id, amount ON asset_depreciation_sums"));
+    ASSERT_EQ(storedSql(QStringLiteral("asset_depreciation_buckets_asset_update")), earlierAsset);
+    // The earlier triggers at work, then a figure no recount would leave.
+    exec(QStringLiteral("UPDATE fixed_assets SET accumulated_depreciation = 120.0 WHERE id = 'a'"));
+    exec(QStringLiteral("UPDATE asset_depreciation_buckets SET n = n + 100 WHERE method = 'straight_line'"));
+    const QStringList planted = buckets();
+    ensureAssetDepreciationSums(db(), false);
+    EXPECT_EQ(buckets(), planted);
+    EXPECT_NE(storedSql(QStringLiteral("asset_depreciation_buckets_asset_update")), earlierAsset);
+    EXPECT_NE(storedSql(QStringLiteral("asset_depreciation_buckets_charge_update")), earlierCharge);
+
+    // Each write, and the buckets (the planted 100 kept apart) against a count of the live assets
+    // with the sums as they stand.
+    const auto cents = [](const QString& figure) { return QStringLiteral("CAST(coalesce(ROUND((%1) * 100), 0) AS INTEGER)").arg(figure); };
+    const auto recounted = [&] {
+        exec(QStringLiteral("UPDATE asset_depreciation_buckets SET n = n - 100 WHERE method = 'straight_line'"));
+        QStringList kept;
+        for (const QString& row : buckets())
+            if (!row.contains(QStringLiteral("|0|0|0|0|0")))
+                kept << row;
+        exec(QStringLiteral("UPDATE asset_depreciation_buckets SET n = n + 100 WHERE method = 'straight_line'"));
+        QStringList counted;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT coalesce(f.status, ''), coalesce(f.depreciation_method, ''), count(*), "
+                                                                "sum(%1), sum(%2), sum(%3), sum(%4) FROM fixed_assets f LEFT JOIN "
+                                                                "asset_depreciation_sums k ON k.tenant_id = f.tenant_id AND k.asset_id = f.id "
+                                                                "WHERE f.is_deleted = 0 GROUP BY 1, 2 ORDER BY 1, 2")
+                                                     .arg(cents(QStringLiteral("f.original_cost")), cents(QStringLiteral("k.amount")),
+                                                          cents(QStringLiteral("f.accumulated_depreciation")),
+                                                          cents(QStringLiteral("f.original_cost - f.accumulated_depreciation"))))
+                                   .rows) {
+            QStringList cells;
+            for (const auto& cell : row)
+                cells << cell.toText();
+            counted << cells.join(u'|');
+        }
+        return std::make_pair(kept, counted);
+    };
+    struct Step {
+        const char* name;
+        QString sql;
+    };
+    const Step steps[] = {
+        {"accumulated and cost moved within the bucket", QStringLiteral("UPDATE fixed_assets SET accumulated_depreciation = 130.006, "
+                                                                        "original_cost = 999.995 WHERE id = 'a'")},
+        {"a change of no figure", QStringLiteral("UPDATE fixed_assets SET status = 'active' WHERE id = 'b'")},
+        {"moved to another method", QStringLiteral("UPDATE fixed_assets SET depreciation_method = 'written_down_value' WHERE id = 'b'")},
+        {"deleted, and back", QStringLiteral("UPDATE fixed_assets SET is_deleted = 1 WHERE id = 'c'; "
+                                             "UPDATE fixed_assets SET is_deleted = 0, accumulated_depreciation = 60 WHERE id = 'c'")},
+        {"a posted line's charge changed by part of a cent", QStringLiteral("UPDATE asset_voucher_lines SET amount = 10.004 WHERE id = 'l1'")},
+        {"and by cents", QStringLiteral("UPDATE asset_voucher_lines SET amount = 12.5 WHERE id = 'l1'")},
+        {"a line moved to another asset", QStringLiteral("UPDATE asset_voucher_lines SET asset_id = 'b' WHERE id = 'l2'")},
+        {"a sum moved by hand to an asset not registered yet",
+         QStringLiteral("UPDATE asset_depreciation_sums SET asset_id = 'e' WHERE asset_id = 'a'")},
+        {"that asset registered", QStringLiteral("INSERT INTO fixed_assets (id, tenant_id, code, name, original_cost, status, "
+                                                 "depreciation_method) VALUES ('e', 't1', 'E', 'e', 70.5, 'active', 'straight_line')")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const QString& statement : step.sql.split(u';', Qt::SkipEmptyParts))
+            exec(statement);
+        const auto [kept, again] = recounted();
+        EXPECT_EQ(kept, again);
+    }
+}
+
 } // namespace

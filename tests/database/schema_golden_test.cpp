@@ -66,6 +66,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, asset_id, maintenance_date, cost) WHERE is_deleted = 0 AND capitalize = 1 AND status = 'posted'",
         "index|idx_asset_maintenances_list|CREATE INDEX idx_asset_maintenances_list ON asset_maintenances (tenant_id, "
         "maintenance_date) WHERE is_deleted = 0",
+        R"(index|idx_asset_maintenances_sequence|CREATE INDEX "idx_asset_maintenances_sequence" ON "asset_maint)"
+        R"(enances" ("tenant_id", (CASE WHEN length(ltrim(substr("maintenance_no", length(rtrim("maintenance_no)"
+        R"(", '0123456789')) + 1), '0')) < 19 OR (length(ltrim(substr("maintenance_no", length(rtrim("maintenan)"
+        R"(ce_no", '0123456789')) + 1), '0')) = 19 AND ltrim(substr("maintenance_no", length(rtrim("maintenance)"
+        R"(_no", '0123456789')) + 1), '0') <= '9223372036854775807') THEN CAST(substr("maintenance_no", length()"
+        R"(rtrim("maintenance_no", '0123456789')) + 1) AS INTEGER) ELSE 0 END)))",
         "index|idx_asset_voucher_lines_asset_amount|CREATE INDEX idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
         "(asset_id, voucher_id, period_to, amount)",
         "index|idx_asset_voucher_lines_voucher_period|CREATE INDEX idx_asset_voucher_lines_voucher_period ON asset_voucher_lines "
@@ -74,6 +80,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "voucher_date, voucher_no) WHERE is_deleted = 0",
         "index|idx_asset_vouchers_posted|CREATE INDEX idx_asset_vouchers_posted ON asset_vouchers (tenant_id, voucher_type, "
         "status, voucher_date) WHERE is_deleted = 0",
+        R"(index|idx_asset_vouchers_sequence|CREATE INDEX "idx_asset_vouchers_sequence" ON "asset_vouchers" ("t)"
+        R"(enant_id", "voucher_type", (CASE WHEN length(ltrim(substr("voucher_no", length(rtrim("voucher_no", ')"
+        R"(0123456789')) + 1), '0')) < 19 OR (length(ltrim(substr("voucher_no", length(rtrim("voucher_no", '012)"
+        R"(3456789')) + 1), '0')) = 19 AND ltrim(substr("voucher_no", length(rtrim("voucher_no", '0123456789')))"
+        R"( + 1), '0') <= '9223372036854775807') THEN CAST(substr("voucher_no", length(rtrim("voucher_no", '012)"
+        R"(3456789')) + 1) AS INTEGER) ELSE 0 END)))",
         "index|idx_attendance_records_day|CREATE INDEX idx_attendance_records_day ON attendance_records (tenant_id, date, "
         "shift_id, employee_id, status, check_in_minutes, check_out_minutes)",
         "index|idx_attendance_records_employee|CREATE INDEX idx_attendance_records_employee ON attendance_records (tenant_id, "
@@ -232,14 +244,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_payroll_records_employee|CREATE INDEX idx_payroll_records_employee ON payroll_records (employee_id, status)",
         "index|idx_payroll_records_list|CREATE INDEX idx_payroll_records_list ON payroll_records (tenant_id, period_start, "
         "updated_at)",
-        "index|idx_payroll_records_paid|CREATE INDEX idx_payroll_records_paid ON payroll_records (tenant_id, "
-        "COALESCE(paid_date, period_end)) WHERE status = 'paid'",
         "index|idx_payroll_records_period|CREATE INDEX idx_payroll_records_period ON payroll_records (tenant_id, calendar, "
         "period_year, period_month, period_start, updated_at)",
         "index|idx_payroll_records_report|CREATE INDEX idx_payroll_records_report ON payroll_records (tenant_id, "
         "period_end)",
-        "index|idx_payroll_records_unpaid|CREATE INDEX idx_payroll_records_unpaid ON payroll_records (tenant_id, employee_id) "
-        "WHERE status <> 'paid'",
         "index|idx_payslip_valuations_paid|CREATE INDEX idx_payslip_valuations_paid ON payslip_valuations (tenant_id, paid_on) "
         "WHERE status = 'paid'",
         "index|idx_payslip_valuations_unpaid|CREATE INDEX idx_payslip_valuations_unpaid ON payslip_valuations (tenant_id, employee_id) "

@@ -227,5 +227,7 @@ std::optional<QString> writeAssetJournal(AppDatabase& db, const QString& tenantI
 
 QDateTime assetStampNow()
 {
-    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    // In UTC: it is stored in seconds and queued as UTC text, and a local moment asks the C
+    // library for the zone's rules at each of those (a long voucher's thousands of rows).
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
 }

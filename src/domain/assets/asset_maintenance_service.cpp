@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/document_number_indexes.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
@@ -57,13 +58,13 @@ std::vector<AssetMaintenance> AssetMaintenanceService::records()
 
 QString AssetMaintenanceService::nextMaintenanceNo()
 {
-    QStringList numbers;
-    const SqlResult rows
-        = m_db.customSelect(QStringLiteral("SELECT COALESCE(\"maintenance_no\", '') FROM \"asset_maintenances\" WHERE \"tenant_id\" = ?"),
-                            {m_tenantId});
-    for (const auto& row : rows.rows)
-        numbers.append(row[0].toText());
-    return nextDocumentNumber(QStringLiteral("MT-"), numbers, 6);
+    // The tenant's highest trailing run of digits, deleted records included, from its index (made
+    // at the file's open, createDocumentNumberIndexes).
+    static const QString highest = QStringLiteral("SELECT ") + assetMaintenanceSequenceExpression()
+        + QStringLiteral(" FROM \"asset_maintenances\" WHERE \"tenant_id\" = ? ORDER BY ") + assetMaintenanceSequenceExpression()
+        + QStringLiteral(" DESC LIMIT 1");
+    const SqlResult found = m_db.customSelect(highest, {m_tenantId});
+    return maintenanceNumber((found.empty() ? 0 : found.scalar().toInt()) + 1);
 }
 
 QString AssetMaintenanceService::save(const AssetMaintenanceInput& input)

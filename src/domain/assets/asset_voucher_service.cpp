@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/document_number_indexes.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
@@ -148,13 +149,13 @@ QString AssetVoucherService::nextVoucherNo(const QString& voucherType)
 {
     // Any type but depreciation and disposal counts as an acquisition.
     const QString type = assetVoucherPrefix(voucherType).isEmpty() ? QString(AssetVoucherType::acquisition) : voucherType;
-    QStringList numbers;
-    const SqlResult rows = m_db.customSelect(
-        QStringLiteral("SELECT \"voucher_no\" FROM \"asset_vouchers\" WHERE \"tenant_id\" = ? AND \"voucher_type\" = ?"),
-        {m_tenantId, type});
-    for (const auto& row : rows.rows)
-        numbers.append(row[0].toText());
-    return nextDocumentNumber(assetVoucherPrefix(type), numbers, 6);
+    // The type's highest trailing run of digits, deleted vouchers included, from its index (made
+    // at the file's open, createDocumentNumberIndexes).
+    static const QString highest = QStringLiteral("SELECT ") + assetVoucherSequenceExpression()
+        + QStringLiteral(" FROM \"asset_vouchers\" WHERE \"tenant_id\" = ? AND \"voucher_type\" = ? ORDER BY ")
+        + assetVoucherSequenceExpression() + QStringLiteral(" DESC LIMIT 1");
+    const SqlResult found = m_db.customSelect(highest, {m_tenantId, type});
+    return paddedDocumentNumber(assetVoucherPrefix(type), (found.empty() ? 0 : found.scalar().toInt()) + 1, 6);
 }
 
 QHash<QString, FixedAsset> AssetVoucherService::checkLines(const QString& type, const std::optional<QString>& counterAccountId,
@@ -264,9 +265,10 @@ AssetVoucherService::Stored AssetVoucherService::saveDraft(const Draft& draft, b
 
     m_db.assetVoucherLines().deleteWhere(QStringLiteral("\"voucher_id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
     // The lines as they are stored (dates in whole seconds), so the outbox and a posting in the
-    // same transaction take them from here instead of reading a thousand rows back.
+    // same transaction take them from here instead of reading a thousand rows back; in UTC, as
+    // they are queued, so no moment is taken through the local zone again.
     const auto storedMoment = [](const std::optional<QDateTime>& moment) {
-        return moment ? std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(moment->toSecsSinceEpoch())) : std::nullopt;
+        return moment ? std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(moment->toSecsSinceEpoch(), Qt::UTC)) : std::nullopt;
     };
     const QDateTime stamp = assetStampNow();
     std::vector<AssetVoucherLine> written;

@@ -3,6 +3,9 @@
 // and every refusal leaving every table as it was.
 #include "asset_fixture.h"
 #include "base/domain_exceptions.h"
+#include "database/document_number_indexes.h"
+#include "domain/accounting/document_numbers.h"
+#include "domain/assets/asset_maintenance_service.h"
 
 #include <functional>
 
@@ -128,6 +131,59 @@ TEST_F(AssetVoucherTest, NumbersCountOnPerTypeFromDeletedOnesAndNeverFromAnother
         EXPECT_EQ(vouchers().nextVoucherNo(c.type), c.next) << c.type.toStdString();
     const QString saved = acquire({{.amount = 10.0, .assetId = registered(QStringLiteral("A"), 0.0)}}, false);
     EXPECT_EQ(voucherRow(saved).voucherNo, QStringLiteral("AA-000010"));
+}
+
+// Each odd stored number alone beside a standard one: the next number is what the digits rule
+// (trailingSequence) makes of the two, for vouchers and for maintenance records alike, read from
+// the numbers' index rather than from every stored number.
+TEST_F(AssetVoucherTest, TheNextNumberReadFromTheIndexIsTheDigitsRulesOverOddStoredNumbers)
+{
+    const char* const odd[] = {
+        "AA-000041",                 // the usual form
+        "OLD-7",                     // another form, counted by its digits
+        "AA-0000000000000000000099", // leading zeros past 19 digits
+        "X-9223372036854775807",     // the largest whole number
+        "X-9223372036854775808",     // one past it: none
+        "X-123456789012345678901",   // far too long: none
+        "NO-DIGITS",                 // none
+        "",                          // empty
+        "12-AB",                     // digits not at the end
+        "AA-٣٣",                     // Arabic-Indic digits do not count
+    };
+    AssetMaintenanceService records(db(), tenant);
+    for (const char* number : odd) {
+        SCOPED_TRACE(number);
+        const QString text = QString::fromUtf8(number);
+        db().customStatement(QStringLiteral("DELETE FROM asset_vouchers"));
+        db().customStatement(QStringLiteral("DELETE FROM asset_maintenances"));
+        for (const QString& stored : {QStringLiteral("AA-000003"), text}) {
+            db().assetVouchers().insert(AssetVouchersCompanion::insert(AppDatabase::newId(), tenant, QStringLiteral("acquisition"), stored));
+            auto record = AssetMaintenancesCompanion::insert(AppDatabase::newId(), tenant, QStringLiteral("fa-x"));
+            record.maintenanceNo = stored;
+            db().assetMaintenances().insert(record);
+        }
+        const QStringList both{QStringLiteral("AA-000003"), text};
+        EXPECT_EQ(vouchers().nextVoucherNo(QStringLiteral("acquisition")), nextDocumentNumber(QStringLiteral("AA-"), both, 6));
+        EXPECT_EQ(records.nextMaintenanceNo(), nextDocumentNumber(QStringLiteral("MT-"), both, 6));
+    }
+    const auto plan = [&](const QString& sql, const SqlArgs& args) {
+        QString steps;
+        for (const auto& row : db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args).rows)
+            steps += row.back().toText() + u'\n';
+        return steps;
+    };
+    const QString voucherPlan = plan(QStringLiteral("SELECT ") + assetVoucherSequenceExpression()
+                                     + QStringLiteral(" FROM \"asset_vouchers\" WHERE \"tenant_id\" = ? AND \"voucher_type\" = ? ORDER BY ")
+                                     + assetVoucherSequenceExpression() + QStringLiteral(" DESC LIMIT 1"),
+                                     {tenant, QStringLiteral("acquisition")});
+    EXPECT_TRUE(voucherPlan.contains(QStringLiteral("idx_asset_vouchers_sequence")) && !voucherPlan.contains(QStringLiteral("TEMP B-TREE")))
+        << voucherPlan.toStdString();
+    const QString recordPlan = plan(QStringLiteral("SELECT ") + assetMaintenanceSequenceExpression()
+                                    + QStringLiteral(" FROM \"asset_maintenances\" WHERE \"tenant_id\" = ? ORDER BY ")
+                                    + assetMaintenanceSequenceExpression() + QStringLiteral(" DESC LIMIT 1"),
+                                    {tenant});
+    EXPECT_TRUE(recordPlan.contains(QStringLiteral("idx_asset_maintenances_sequence")) && !recordPlan.contains(QStringLiteral("TEMP B-TREE")))
+        << recordPlan.toStdString();
 }
 
 TEST_F(AssetVoucherTest, AcquisitionsPostEachAssetsCostAgainstThePaymentLedger)
