@@ -48,12 +48,15 @@ QString forgetAccount(const QString& accountId)
 }
 
 // Whether a new entry may have rows to forget or to derive: an entry of a kind the ledger does
-// not list, none of whose lines has a row, has neither, and its trigger then runs nothing.
+// not list, none of whose lines has a row, has neither, and its trigger then runs nothing. The
+// kinds are looked up in one text: an IN list builds its table again at every run of a trigger.
+// A kind holding a comma may pass where it need not; the trigger then only does what it did.
 QString entryMayHaveRows(const QString& entry)
 {
-    return QStringLiteral("%1.reference_type IS NULL OR %1.reference_type IN (%2) OR EXISTS (SELECT 1 FROM journal_lines l "
-                          "JOIN general_ledger_lines g ON g.line_id = l.id WHERE l.journal_entry_id = %1.id)")
-        .arg(entry, quotedList(generalLedgerJournalKinds()));
+    return QStringLiteral("%1.reference_type IS NULL OR instr(',%2,', ',' || %1.reference_type || ',') > 0 OR EXISTS "
+                          "(SELECT 1 FROM journal_lines l JOIN general_ledger_lines g ON g.line_id = l.id WHERE "
+                          "l.journal_entry_id = %1.id)")
+        .arg(entry, generalLedgerJournalKinds().join(u','));
 }
 
 // The triggers keeping the rows, an entry's rows found by `forget`; gated: a new entry's trigger
