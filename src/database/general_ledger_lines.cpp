@@ -47,8 +47,21 @@ QString forgetAccount(const QString& accountId)
     return QStringLiteral("DELETE FROM general_ledger_lines WHERE coa_account_id = %1;").arg(accountId);
 }
 
-// The triggers keeping the rows, an entry's rows found by `forget`.
-std::vector<KeptTrigger> ledgerLineTriggers(const std::function<QString(const QString&)>& forget)
+// Whether a new entry may have rows to forget or to derive: an entry of a kind the ledger does
+// not list, none of whose lines has a row, has neither, and its trigger then runs nothing. The
+// kinds are looked up in one text: an IN list builds its table again at every run of a trigger.
+// A kind holding a comma may pass where it need not; the trigger then only does what it did.
+QString entryMayHaveRows(const QString& entry)
+{
+    return QStringLiteral("%1.reference_type IS NULL OR instr(',%2,', ',' || %1.reference_type || ',') > 0 OR EXISTS "
+                          "(SELECT 1 FROM journal_lines l JOIN general_ledger_lines g ON g.line_id = l.id WHERE "
+                          "l.journal_entry_id = %1.id)")
+        .arg(entry, generalLedgerJournalKinds().join(u','));
+}
+
+// The triggers keeping the rows, an entry's rows found by `forget`; gated: a new entry's trigger
+// runs only for an entry that may have rows (files made before ran it for every entry).
+std::vector<KeptTrigger> ledgerLineTriggers(const std::function<QString(const QString&)>& forget, bool gated = true)
 {
     return {
         // A replaced line fires no delete: what it was is forgotten first.
@@ -67,7 +80,8 @@ std::vector<KeptTrigger> ledgerLineTriggers(const std::function<QString(const QS
              + deriveFor(QStringLiteral("l.id = NEW.id"))},
         // An entry may arrive after its lines (a pulled page keeps no order).
         {QStringLiteral("general_ledger_lines_entry_insert"), QStringLiteral("AFTER INSERT ON journal_entries"),
-         forget(QStringLiteral("NEW.id")) + u' ' + deriveFor(QStringLiteral("e.id = NEW.id"))},
+         forget(QStringLiteral("NEW.id")) + u' ' + deriveFor(QStringLiteral("e.id = NEW.id")),
+         gated ? entryMayHaveRows(QStringLiteral("NEW")) : QString()},
         {QStringLiteral("general_ledger_lines_entry_delete"), QStringLiteral("AFTER DELETE ON journal_entries"),
          forget(QStringLiteral("OLD.id"))},
         {QStringLiteral("general_ledger_lines_entry_update"),
@@ -105,10 +119,14 @@ const TriggerKeptTable& definition()
                         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)")},
         // Files made before kept an index of the rows by entry.
         [](AppDatabase& db) { db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_general_ledger_lines_entry")); },
-        // Those files found an entry's rows by that index: the same rows, another path.
-        keptTriggerMarks(ledgerLineTriggers([](const QString& entryId) {
-            return QStringLiteral("DELETE FROM general_ledger_lines WHERE entry_id = %1;").arg(entryId);
-        })),
+        // Those files found an entry's rows by that index: the same rows, another path. Those and
+        // later ones ran a new entry's trigger for every entry: the same rows again.
+        keptTriggerMarks(ledgerLineTriggers(
+            [](const QString& entryId) {
+                return QStringLiteral("DELETE FROM general_ledger_lines WHERE entry_id = %1;").arg(entryId);
+            },
+            false))
+            + keptTriggerMarks(ledgerLineTriggers(forgetEntry, false)),
     });
     return table;
 }

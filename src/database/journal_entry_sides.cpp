@@ -3,6 +3,8 @@
 #include "database/app_database.h"
 #include "database/trigger_kept_table.h"
 
+#include <functional>
+
 namespace {
 namespace journal_entry_sides {
 
@@ -56,20 +58,46 @@ QString folded(const QString& entry)
         .arg(entry, journalFoldingClass());
 }
 
-// The row of the entry whose id is given, its sides and sums taken from its lines in the same
-// statement, so that the row and its day are written once.
-QString deriveEntry(const QString& entryId)
+// The entry's row going first and the head of the statement that writes it again: a row
+// replaced would leave the day counts unaware of what it held.
+QString rowOfEntry(const QString& entryId)
 {
-    // A row replaced would leave the day counts unaware of what it held: it goes first.
-    const QString entry = QStringLiteral("e.id");
     return QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = %1; ").arg(entryId)
         + QStringLiteral("INSERT INTO journal_entry_sides (entry_id, tenant_id, entry_date, reference_type, desc_key, "
-                          "folds, lines, shown_debit, shown_credit, debit_account, debit_line, credit_account, credit_line) "
-                          "SELECT e.id, e.tenant_id, e.entry_date, e.reference_type, %1, "
-                          "(SELECT count(*) FROM journal_lines l WHERE l.journal_entry_id = e.id), "
-                          "(SELECT total(%2) FROM journal_lines l WHERE l.journal_entry_id = e.id), "
-                          "(SELECT total(%3) FROM journal_lines l WHERE l.journal_entry_id = e.id), %4, %5, %6, %7 "
-                          "FROM journal_entries e WHERE e.id = %8;")
+                         "folds, lines, shown_debit, shown_credit, debit_account, debit_line, credit_account, credit_line) ");
+}
+
+// The row of the entry whose id is given, its sides and sums taken from its lines in the same
+// statement, so that the row and its day are written once. One pass over the entry's lines in
+// the index by entry gives the count, the sums and the row ids of each side's first line; only
+// those two lines are then read from the table.
+QString deriveEntry(const QString& entryId)
+{
+    const QString line = QStringLiteral("l");
+    const QString firstRow = QStringLiteral("min(CASE WHEN l.%1 > 0 AND %2 THEN l.rowid END)");
+    return rowOfEntry(entryId)
+        + QStringLiteral("SELECT e.id, e.tenant_id, e.entry_date, e.reference_type, %1, s.n, s.d, s.c, fd.coa_account_id, "
+                         "fd.id, fc.coa_account_id, fc.id FROM journal_entries e, "
+                         "(SELECT count(*) AS n, total(%2) AS d, total(%3) AS c, %4 AS fd, %5 AS fc "
+                         "FROM journal_lines l WHERE l.journal_entry_id = %6) AS s "
+                         "LEFT JOIN journal_lines fd ON fd.rowid = s.fd LEFT JOIN journal_lines fc ON fc.rowid = s.fc "
+                         "WHERE e.id = %6;")
+              .arg(folded(QStringLiteral("e")), shownDebit(line), shownCredit(line),
+                   firstRow.arg(QStringLiteral("debit"), notExchangeDifference(line)),
+                   firstRow.arg(QStringLiteral("credit"), notExchangeDifference(line)), entryId);
+}
+
+// The same row as files made before derived it, a subquery for each figure and side: the same
+// figures, so such a trigger is only made again in today's words.
+QString deriveEntryAsBefore(const QString& entryId)
+{
+    const QString entry = QStringLiteral("e.id");
+    return rowOfEntry(entryId)
+        + QStringLiteral("SELECT e.id, e.tenant_id, e.entry_date, e.reference_type, %1, "
+                         "(SELECT count(*) FROM journal_lines l WHERE l.journal_entry_id = e.id), "
+                         "(SELECT total(%2) FROM journal_lines l WHERE l.journal_entry_id = e.id), "
+                         "(SELECT total(%3) FROM journal_lines l WHERE l.journal_entry_id = e.id), %4, %5, %6, %7 "
+                         "FROM journal_entries e WHERE e.id = %8;")
               .arg(folded(QStringLiteral("e")), shownDebit(QStringLiteral("l")), shownCredit(QStringLiteral("l")),
                    firstOnSideColumn("debit", "coa_account_id", entry), firstOnSideColumn("debit", "id", entry),
                    firstOnSideColumn("credit", "coa_account_id", entry), firstOnSideColumn("credit", "id", entry), entryId);
@@ -136,6 +164,44 @@ void recount(AppDatabase& db)
         db.executor().execute(index);
 }
 
+// The triggers keeping the rows, an entry's row derived by `derive`.
+std::vector<KeptTrigger> sideTriggers(const std::function<QString(const QString&)>& derive)
+{
+    return {
+        // A new entry's lines are written before it: no side to join yet, so nothing runs.
+        {QStringLiteral("journal_entry_sides_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
+         addLine(QStringLiteral("NEW")),
+         QStringLiteral("EXISTS (SELECT 1 FROM journal_entry_sides WHERE entry_id = NEW.journal_entry_id)")},
+        {QStringLiteral("journal_entry_sides_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
+         removeLine(QStringLiteral("OLD")) + u' '
+             + pickSides(QStringLiteral("entry_id = OLD.journal_entry_id AND OLD.id IN (debit_line, credit_line)"))},
+        // A line moved or changed may change the order of its sides: both entries pick again.
+        {QStringLiteral("journal_entry_sides_line_update"),
+         QStringLiteral("AFTER UPDATE OF id, journal_entry_id, coa_account_id, debit, credit ON journal_lines"),
+         removeLine(QStringLiteral("OLD")) + u' '
+             + QStringLiteral("UPDATE journal_entry_sides SET lines = lines + 1, shown_debit = shown_debit + %1, "
+                              "shown_credit = shown_credit + %2 WHERE entry_id = NEW.journal_entry_id; ")
+                   .arg(shownDebit(QStringLiteral("NEW")), shownCredit(QStringLiteral("NEW")))
+             + pickSides(QStringLiteral("entry_id IN (OLD.journal_entry_id, NEW.journal_entry_id)"))},
+        // An entry may arrive after its lines (a pulled page keeps no order).
+        {QStringLiteral("journal_entry_sides_entry_insert"), QStringLiteral("AFTER INSERT ON journal_entries"),
+         derive(QStringLiteral("NEW.id"))},
+        {QStringLiteral("journal_entry_sides_entry_delete"), QStringLiteral("AFTER DELETE ON journal_entries"),
+         QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = OLD.id;")},
+        {QStringLiteral("journal_entry_sides_entry_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, entry_date, reference_type, description ON journal_entries"),
+         QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = OLD.id; ") + derive(QStringLiteral("NEW.id"))},
+        // So may the exchange difference account, whose lines take no side.
+        {QStringLiteral("journal_entry_sides_account_insert"), QStringLiteral("AFTER INSERT ON coa_accounts"),
+         pickSides(QStringLiteral("NEW.account_code = '4300' AND ") + linesOnAccount(QStringLiteral("NEW.id")))},
+        {QStringLiteral("journal_entry_sides_account_delete"), QStringLiteral("AFTER DELETE ON coa_accounts"),
+         pickSides(QStringLiteral("OLD.account_code = '4300' AND ") + linesOnAccount(QStringLiteral("OLD.id")))},
+        {QStringLiteral("journal_entry_sides_account_update"), QStringLiteral("AFTER UPDATE OF id, account_code ON coa_accounts"),
+         pickSides(QStringLiteral("'4300' IN (OLD.account_code, NEW.account_code) AND (%1 OR %2)")
+                       .arg(linesOnAccount(QStringLiteral("OLD.id")), linesOnAccount(QStringLiteral("NEW.id"))))},
+    };
+}
+
 const TriggerKeptTable& definition()
 {
     static const TriggerKeptTable table = withEarlierLineInserts({
@@ -144,39 +210,7 @@ const TriggerKeptTable& definition()
                        "entry_date INTEGER, reference_type TEXT, desc_key TEXT NOT NULL DEFAULT '', folds INTEGER NOT NULL "
                        "DEFAULT 0, debit_account TEXT, debit_line TEXT, credit_account TEXT, credit_line TEXT, lines INTEGER "
                        "NOT NULL DEFAULT 0, shown_debit REAL NOT NULL DEFAULT 0.0, shown_credit REAL NOT NULL DEFAULT 0.0)"),
-        {
-            // A new entry's lines are written before it: no side to join yet, so nothing runs.
-            {QStringLiteral("journal_entry_sides_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
-             addLine(QStringLiteral("NEW")),
-             QStringLiteral("EXISTS (SELECT 1 FROM journal_entry_sides WHERE entry_id = NEW.journal_entry_id)")},
-            {QStringLiteral("journal_entry_sides_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
-             removeLine(QStringLiteral("OLD")) + u' '
-                 + pickSides(QStringLiteral("entry_id = OLD.journal_entry_id AND OLD.id IN (debit_line, credit_line)"))},
-            // A line moved or changed may change the order of its sides: both entries pick again.
-            {QStringLiteral("journal_entry_sides_line_update"),
-             QStringLiteral("AFTER UPDATE OF id, journal_entry_id, coa_account_id, debit, credit ON journal_lines"),
-             removeLine(QStringLiteral("OLD")) + u' '
-                 + QStringLiteral("UPDATE journal_entry_sides SET lines = lines + 1, shown_debit = shown_debit + %1, "
-                                  "shown_credit = shown_credit + %2 WHERE entry_id = NEW.journal_entry_id; ")
-                       .arg(shownDebit(QStringLiteral("NEW")), shownCredit(QStringLiteral("NEW")))
-                 + pickSides(QStringLiteral("entry_id IN (OLD.journal_entry_id, NEW.journal_entry_id)"))},
-            // An entry may arrive after its lines (a pulled page keeps no order).
-            {QStringLiteral("journal_entry_sides_entry_insert"), QStringLiteral("AFTER INSERT ON journal_entries"),
-             deriveEntry(QStringLiteral("NEW.id"))},
-            {QStringLiteral("journal_entry_sides_entry_delete"), QStringLiteral("AFTER DELETE ON journal_entries"),
-             QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = OLD.id;")},
-            {QStringLiteral("journal_entry_sides_entry_update"),
-             QStringLiteral("AFTER UPDATE OF id, tenant_id, entry_date, reference_type, description ON journal_entries"),
-             QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = OLD.id; ") + deriveEntry(QStringLiteral("NEW.id"))},
-            // So may the exchange difference account, whose lines take no side.
-            {QStringLiteral("journal_entry_sides_account_insert"), QStringLiteral("AFTER INSERT ON coa_accounts"),
-             pickSides(QStringLiteral("NEW.account_code = '4300' AND ") + linesOnAccount(QStringLiteral("NEW.id")))},
-            {QStringLiteral("journal_entry_sides_account_delete"), QStringLiteral("AFTER DELETE ON coa_accounts"),
-             pickSides(QStringLiteral("OLD.account_code = '4300' AND ") + linesOnAccount(QStringLiteral("OLD.id")))},
-            {QStringLiteral("journal_entry_sides_account_update"), QStringLiteral("AFTER UPDATE OF id, account_code ON coa_accounts"),
-             pickSides(QStringLiteral("'4300' IN (OLD.account_code, NEW.account_code) AND (%1 OR %2)")
-                           .arg(linesOnAccount(QStringLiteral("OLD.id")), linesOnAccount(QStringLiteral("NEW.id"))))},
-        },
+        sideTriggers(deriveEntry),
         recount,
         QStringLiteral("the journal list's entry sides were incomplete and were made again"),
         {// A range's entries of one pair of sides. The day counts answer the whole days of a range:
@@ -185,14 +219,16 @@ const TriggerKeptTable& definition()
                         "debit_account, credit_account)"),
          // The entries of one pair of sides in the order of their descriptions: Z-A walks it
          // backwards, A-Z walks the descriptions forwards and each one's entries backwards.
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_order ON journal_entry_sides (tenant_id, debit_account, "
-                        "credit_account, desc_key, entry_date, entry_id)")},
+         QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_order ON journal_entry_sides (tenant_id, debit_account, "
+             "credit_account, desc_key, entry_date, entry_id)")},
         // Files made before kept the range with its sides and sums in one wide index, and the
         // order a second time for A-Z.
         [](AppDatabase& db) {
             for (const char* index : {"idx_journal_entry_sides_range", "idx_journal_entry_sides_order_az"})
                 db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
         },
+        keptTriggerMarks(sideTriggers(deriveEntryAsBefore)),
     });
     return table;
 }

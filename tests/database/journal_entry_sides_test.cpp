@@ -167,6 +167,90 @@ TEST_F(JournalEntrySidesTest, AFileWithTheWideRangeIndexTakesTheDayIndexAtItsNex
     EXPECT_TRUE(before.contains(QStringLiteral("e1|t1|1700000000|∅|sale|0|a1|l1|a2|l2|2")));
 }
 
+// The entry triggers as files made before stored them: a subquery for each figure and side.
+QString earlierEntryTrigger(const QString& name, const QString& event, const QString& head)
+{
+    const QString notFx = QStringLiteral("NOT EXISTS (SELECT 1 FROM coa_accounts c WHERE c.id = l.coa_account_id AND "
+                                         "c.account_code = '4300')");
+    const auto first = [&](const char* side, const char* column) {
+        return QStringLiteral("(SELECT l.%1 FROM journal_lines l WHERE l.journal_entry_id = e.id AND l.%2 > 0 AND %3 "
+                              "ORDER BY l.rowid LIMIT 1)")
+            .arg(QLatin1String(column), QLatin1String(side), notFx);
+    };
+    const QString shownDebit = QStringLiteral("(CASE WHEN l.debit > 0 THEN l.debit * (1 + (l.credit > 0)) ELSE 0.0 END)");
+    const QString shownCredit = QStringLiteral("(CASE WHEN l.credit > 0 THEN l.credit * (1 + (l.debit > 0)) ELSE 0.0 END)");
+    const QString folded = QStringLiteral("lower(coalesce(e.description, '')), coalesce(e.description, '') GLOB '*[%1]*'")
+                               .arg(journalFoldingClass());
+    const QString body = head + QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = NEW.id; ")
+        + QStringLiteral("INSERT INTO journal_entry_sides (entry_id, tenant_id, entry_date, reference_type, desc_key, "
+                         "folds, lines, shown_debit, shown_credit, debit_account, debit_line, credit_account, credit_line) "
+                         "SELECT e.id, e.tenant_id, e.entry_date, e.reference_type, %1, "
+                         "(SELECT count(*) FROM journal_lines l WHERE l.journal_entry_id = e.id), "
+                         "(SELECT total(%2) FROM journal_lines l WHERE l.journal_entry_id = e.id), "
+                         "(SELECT total(%3) FROM journal_lines l WHERE l.journal_entry_id = e.id), %4, %5, %6, %7 "
+                         "FROM journal_entries e WHERE e.id = NEW.id;")
+              .arg(folded, shownDebit, shownCredit, first("debit", "coa_account_id"), first("debit", "id"),
+                   first("credit", "coa_account_id"), first("credit", "id"));
+    return QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW BEGIN %3 END").arg(name, event, body);
+}
+
+// Files made before derived an entry's row with a subquery for each figure and side: the same
+// rows, so at the next open the triggers are made again in today's words without a recount (a
+// stale figure stays as it was), and from then on they keep the rows a recount would make.
+TEST_F(JournalEntrySidesTest, AFileWithTheEarlierEntryTriggersGetsTodaysWithoutARecount)
+{
+    exec(QStringLiteral(
+        "INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES ('a1', 't1', '1000', "
+        "'Till', 'asset'), ('a2', 't1', '4000', 'Sales', 'income'), ('fx', 't1', '4300', 'Exchange', 'expense')"));
+    const struct {
+        const char* name;
+        const char* event;
+        const char* head;
+    } earlier[] = {
+        {"journal_entry_sides_entry_insert", "AFTER INSERT ON journal_entries", ""},
+        {"journal_entry_sides_entry_update",
+         "AFTER UPDATE OF id, tenant_id, entry_date, reference_type, description ON journal_entries",
+         "DELETE FROM journal_entry_sides WHERE entry_id = OLD.id; "},
+    };
+    QStringList today;
+    for (const auto& trigger : earlier) {
+        const QString name = QString::fromLatin1(trigger.name);
+        today << db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).scalar().toText();
+        exec(QStringLiteral("DROP TRIGGER ") + name);
+        exec(earlierEntryTrigger(name, QString::fromLatin1(trigger.event), QString::fromLatin1(trigger.head)));
+    }
+    // Lines first, as the writer puts them: the exchange difference line takes no side.
+    exec(QStringLiteral(
+        "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) VALUES ('l1', 'e1', 'fx', "
+        "1, 0), ('l2', 'e1', 'a1', 4, 0), ('l3', 'e1', 'a2', 0, 5)"));
+    exec(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, entry_date, description) VALUES ('e1', 't1', 1700000000, "
+                        "'Sale')"));
+    ASSERT_TRUE(kept().contains(QStringLiteral("e1|t1|1700000000|∅|sale|0|a1|l2|a2|l3|3")));
+    exec(QStringLiteral("UPDATE journal_entry_sides SET shown_debit = 99"));
+    reopen();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                                    {QString::fromLatin1(earlier[i].name)})
+                      .scalar()
+                      .toText()
+                      .toStdString(),
+                  today[i].toStdString());
+    EXPECT_EQ(
+        db().customSelect(QStringLiteral("SELECT shown_debit FROM journal_entry_sides WHERE entry_id = 'e1'")).scalar().toReal(),
+        99.0);
+    ensureJournalEntrySides(db(), true);
+    exec(QStringLiteral(
+        "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) VALUES ('l4', 'e2', 'a2', "
+        "0, 2), ('l5', 'e2', 'fx', 0, 1), ('l6', 'e2', 'a1', 3, 0)"));
+    exec(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, entry_date, description) VALUES ('e2', 't1', 1700000100, "
+                        "'Élan')"));
+    exec(QStringLiteral("UPDATE journal_entries SET description = 'Rent', entry_date = entry_date + 86400 WHERE id = 'e1'"));
+    const QString written = kept();
+    EXPECT_TRUE(written.contains(QStringLiteral("e2|t1|1700000100|∅|Élan|1|a1|l6|a2|l4|3"))) << written.toStdString();
+    ensureJournalEntrySides(db(), true);
+    EXPECT_EQ(written.toStdString(), kept().toStdString());
+}
+
 // Every character whose lower case differs from it beyond ASCII, and everything from the
 // private use area up, falls in the class; Arabic script, digits and ASCII do not.
 TEST(JournalFoldingClass, HoldsEveryCasedLetterBeyondAscii)

@@ -401,6 +401,9 @@ TEST_F(JournalKeptTablesTest, AFileWithTheLedgerLinesByEntryIndexLosesItAtItsNex
             QString sql = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).scalar().toText();
             ASSERT_TRUE(sql.contains(byLines)) << sql.toStdString();
             sql.replace(byLines, QString::fromLatin1(c.earlierWords));
+            // Those files ran a new entry's trigger for every entry.
+            static const QRegularExpression gate(QStringLiteral(" WHEN .* BEGIN "));
+            sql.replace(gate, QStringLiteral(" BEGIN "));
             db().customStatement(QStringLiteral("DROP TRIGGER ") + name);
             db().customStatement(sql);
         }
@@ -439,3 +442,56 @@ TEST_F(JournalKeptTablesTest, AFileWithTheLedgerLinesByEntryIndexLosesItAtItsNex
 }
 
 } // namespace
+
+// Files made before ran the ledger lines' new-entry trigger for every entry, of any kind: the
+// same rows, so at the next open it is made again with its gate and the rows stand (a stale one
+// stays as it was). From then on entries of listed, unlisted and no kind, and an entry put back
+// over lines that kept their rows, leave the rows a recount makes.
+TEST_F(JournalKeptTablesTest, AFileWhoseNewEntryLedgerTriggerRanForEveryEntryGetsTodaysWithoutARecount)
+{
+    const QString tenant = QStringLiteral("t1");
+    const QString till = chartAccount(QStringLiteral("1000"));
+    const QString sales = chartAccount(QStringLiteral("4000"));
+    const auto post = [&](std::optional<QString> kind, double amount) {
+        return writeJournal(db(), {.tenantId = tenant,
+                                   .referenceType = std::move(kind),
+                                   .entryDate = QDateTime::fromSecsSinceEpoch(1767225600),
+                                   .lines = {{till, amount, 0.0, QStringLiteral("Line")}, {sales, 0.0, amount, QStringLiteral("Line")}}});
+    };
+    const QString sold = post(QStringLiteral("sales_invoice"), 10.0);
+    const QString name = QStringLiteral("general_ledger_lines_entry_insert");
+    const auto stored = [&] {
+        return db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).scalar().toText();
+    };
+    const QString today = stored();
+    static const QRegularExpression gate(QStringLiteral(" WHEN .* BEGIN "));
+    ASSERT_TRUE(today.contains(gate));
+    QString earlier = today;
+    earlier.replace(gate, QStringLiteral(" BEGIN "));
+    db().customStatement(QStringLiteral("DROP TRIGGER ") + name);
+    db().customStatement(earlier);
+    db().customStatement(QStringLiteral("UPDATE general_ledger_lines SET debit = 99 WHERE entry_id = ?"), {sold});
+    reopen();
+    EXPECT_EQ(stored().toStdString(), today.toStdString());
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM general_ledger_lines WHERE debit = 99")).scalar().toInt(), 1);
+    recount();
+    post(QStringLiteral("sales_invoice"), 11.0);
+    post(QStringLiteral("service_invoice"), 12.0);
+    post(std::nullopt, 13.0);
+    const QStringList written = keptTables();
+    recount();
+    EXPECT_EQ(written, keptTables()) << onlyIn(written, keptTables());
+    // An entry put back by a replace (no delete trigger runs) over lines whose rows stayed: of an
+    // unlisted kind now, so its trigger must still forget them. (The day sums do not follow a
+    // replace; the writers never use one.)
+    db().customStatement(QStringLiteral("INSERT OR REPLACE INTO journal_entries (id, tenant_id, entry_date, reference_type) "
+                                        "VALUES (?, ?, 1767225600, 'payroll')"),
+                         {sold, tenant});
+    const auto ledgerRows = [&] {
+        return keptTables().filter(QRegularExpression(QStringLiteral("^general_ledger_")));
+    };
+    const QStringList replaced = ledgerRows();
+    recount();
+    EXPECT_EQ(replaced, ledgerRows()) << onlyIn(replaced, ledgerRows());
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM general_ledger_lines WHERE entry_id = ?"), {sold}).scalar().toInt(), 0);
+}
