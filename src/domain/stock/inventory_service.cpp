@@ -495,6 +495,8 @@ ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDate
 {
     if (isNothing(quantity))
         return {};
+    if (!cameInAt)
+        return consumePiecesFromLot(lotId, movementDate, {LotPiece{movementType, quantity}}, referenceId, referenceType).front();
     return m_db.joinTransaction([&] {
         ConsumeResult result;
         const auto lot = m_db.inventoryLots().findByKey(lotId);
@@ -545,6 +547,53 @@ ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDate
         result.totalCost = take * unitCost;
         result.allocations.push_back(StockAllocation{lot->warehouseId, take, unitCost, lot->batchNumber});
         return result;
+    });
+}
+
+std::vector<ConsumeResult> InventoryService::consumePiecesFromLot(const QString& lotId, const QDateTime& movementDate,
+                                                                  const std::vector<LotPiece>& pieces,
+                                                                  const std::optional<QString>& referenceId,
+                                                                  const QString& referenceType)
+{
+    std::vector<ConsumeResult> results(pieces.size());
+    if (std::all_of(pieces.begin(), pieces.end(), [](const LotPiece& piece) { return isNothing(piece.quantity); }))
+        return results;
+    return m_db.joinTransaction([&] {
+        const auto lot = m_db.inventoryLots().findByKey(lotId);
+        if (!lot)
+            return results;
+        struct Taken {
+            size_t piece;
+            double qty;
+            double left;
+        };
+        std::vector<Taken> taken;
+        double held = lot->qtyRemaining;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const double take = std::min(pieces[i].quantity, held);
+            if (isNothing(pieces[i].quantity) || isNothing(take))
+                continue;
+            held = keptQuantity(held - take);
+            taken.push_back({i, take, held});
+        }
+        if (taken.empty())
+            return results;
+        // The lot's triggers cost more than the rest of a piece: its row is written once, at what
+        // the last piece left, while the cloud still gets each piece's quantity in turn.
+        InventoryLotsCompanion change;
+        change.qtyRemaining = held;
+        m_db.inventoryLots().update(change, QStringLiteral("\"id\" = ?"), {lot->id});
+        for (const Taken& piece : taken) {
+            queueLotQuantity(m_db, lot->id, piece.left, m_tenantId);
+            insertMovement(lot->batchNumber, movementDate, pieces[piece.piece].movementType, lot->productId, -piece.qty,
+                           lot->unitCost, referenceId, referenceType, lot->warehouseId);
+            bumpWarehouseStock(lot->productId, lot->warehouseId, -piece.qty);
+            bumpAggregate(lot->productId, -piece.qty);
+            ConsumeResult& result = results[piece.piece];
+            result.totalCost = piece.qty * lot->unitCost;
+            result.allocations.push_back(StockAllocation{lot->warehouseId, piece.qty, lot->unitCost, lot->batchNumber});
+        }
+        return results;
     });
 }
 
