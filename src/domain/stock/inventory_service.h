@@ -148,6 +148,13 @@ private:
     void bumpWarehouseStock(const QString& productId, const QString& warehouseId, double delta);
     void bumpAggregate(const QString& productId, double delta);
     void pushLotCreate(const InventoryLot& lot);
+    // A new lot of quantity, its row stored holding `stored` (what a taking right after leaves).
+    QString receiveLot(const QString& productId, const QString& referenceType, const QString& warehouseId, double quantity,
+                       double unitCost, const ReceiveOptions& options, double stored);
+    // One piece taken from a lot whose row already holds what is left: its records for the
+    // cloud, its movement, the warehouse's stock and the product's total.
+    void takePiece(const InventoryLot& lot, const QDateTime& movementDate, const QString& movementType, double quantity,
+                   double left, const std::optional<QString>& referenceId, const QString& referenceType);
     std::optional<QString> anyWarehouseId();
 
     AppDatabase& m_db;
