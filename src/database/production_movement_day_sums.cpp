@@ -37,12 +37,15 @@ QString mergeTail()
 }
 
 // A production movement comes or goes; an emptied bucket goes with it.
-QString rowChange(const QString& row, int sign)
+QString rowChange(const QString& row, int sign, bool earlier = false)
 {
-    return QStringLiteral("INSERT INTO production_movement_day_sums ") + kColumns + QStringLiteral(" SELECT ")
-        + figures(row, QString::number(sign), false) + QStringLiteral(" WHERE ") + isProduction(row) + mergeTail()
-        + QStringLiteral(" DELETE FROM production_movement_day_sums WHERE tenant_id = %1.tenant_id AND day = %2 AND lines <= 0;")
+    QString sql = QStringLiteral("INSERT INTO production_movement_day_sums ") + kColumns + QStringLiteral(" SELECT ")
+        + figures(row, QString::number(sign), false) + QStringLiteral(" WHERE ") + isProduction(row) + mergeTail();
+    // Adding a movement empties no bucket (earlier files looked all the same).
+    if (sign < 0 || earlier)
+        sql += QStringLiteral(" DELETE FROM production_movement_day_sums WHERE tenant_id = %1.tenant_id AND day = %2 AND lines <= 0;")
               .arg(row, keptUtcDay(row + QStringLiteral(".movement_date")));
+    return sql;
 }
 
 void resum(AppDatabase& db)
@@ -54,24 +57,27 @@ void resum(AppDatabase& db)
                           + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5") + mergeTail());
 }
 
-const TriggerKeptTable& definition()
+// Earlier: as files made before stored them, with the same figures.
+std::vector<KeptTrigger> triggersOf(bool earlier)
 {
-    static const TriggerKeptTable table = [] {
-        // Every sale and purchase writes movements: the triggers run only for production's.
-        const QString table = QStringLiteral("stock_movements");
-        const QString name = QStringLiteral("production_movement_day_sums");
-        std::vector<KeptTrigger> triggers{
-            {name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table, rowChange(QStringLiteral("NEW"), 1),
+    // Every sale and purchase writes movements: the triggers run only for production's.
+    const QString table = QStringLiteral("stock_movements");
+    const QString name = QStringLiteral("production_movement_day_sums");
+    return {{name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table, rowChange(QStringLiteral("NEW"), 1, earlier),
              isProduction(QStringLiteral("NEW"))},
             {name + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table, rowChange(QStringLiteral("OLD"), -1),
              isProduction(QStringLiteral("OLD"))},
             {name + QStringLiteral("_update"),
-             QStringLiteral(
-                 "AFTER UPDATE OF tenant_id, movement_date, warehouse_id, product_id, qty_delta, unit_cost, "
-                 "reference_type ON ")
+             QStringLiteral("AFTER UPDATE OF tenant_id, movement_date, warehouse_id, product_id, qty_delta, unit_cost, "
+                            "reference_type ON ")
                  + table,
-             rowChange(QStringLiteral("OLD"), -1) + u' ' + rowChange(QStringLiteral("NEW"), 1),
+             rowChange(QStringLiteral("OLD"), -1) + u' ' + rowChange(QStringLiteral("NEW"), 1, earlier),
              isProduction(QStringLiteral("OLD")) + QStringLiteral(" OR ") + isProduction(QStringLiteral("NEW"))}};
+}
+
+const TriggerKeptTable& definition()
+{
+    static const TriggerKeptTable table = [] {
         return TriggerKeptTable{
             kProductionMovementDaySumsTable,
             QStringLiteral(
@@ -79,13 +85,14 @@ const TriggerKeptTable& definition()
                 "warehouse_key TEXT NOT NULL, product_key TEXT NOT NULL, direction INTEGER NOT NULL, "
                 "lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, qty_out REAL NOT NULL DEFAULT 0, "
                 "cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, warehouse_key, product_key, direction))"),
-            std::move(triggers),
+            triggersOf(false),
             resum,
             QStringLiteral("the production movements' day sums were incomplete and were taken again"),
             {},
             // Files made before kept a bucket per batch too (direction was the key's sixth
             // column): a run's own batch made a bucket of nearly every produced movement.
-            [](AppDatabase& db) { dropEarlierKeptForm(db, definition(), QStringLiteral("direction"), 5); }};
+            [](AppDatabase& db) { dropEarlierKeptForm(db, definition(), QStringLiteral("direction"), 5); },
+            keptTriggerMarks(triggersOf(true))};
     }();
     return table;
 }

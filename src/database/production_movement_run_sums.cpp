@@ -37,13 +37,16 @@ QString mergeTail()
 }
 
 // A kept movement comes or goes; an emptied bucket goes with it.
-QString rowChange(const QString& row, int sign)
+QString rowChange(const QString& row, int sign, bool earlier = false)
 {
-    return QStringLiteral("INSERT INTO production_movement_run_sums ") + kColumns + QStringLiteral(" SELECT ")
-        + figures(row, QString::number(sign), false) + QStringLiteral(" WHERE ") + kept(row) + mergeTail()
-        + QStringLiteral(" DELETE FROM production_movement_run_sums WHERE tenant_id = %1.tenant_id AND day = %2 AND "
+    QString sql = QStringLiteral("INSERT INTO production_movement_run_sums ") + kColumns + QStringLiteral(" SELECT ")
+        + figures(row, QString::number(sign), false) + QStringLiteral(" WHERE ") + kept(row) + mergeTail();
+    // Adding a movement empties no bucket (earlier files looked all the same).
+    if (sign < 0 || earlier)
+        sql += QStringLiteral(" DELETE FROM production_movement_run_sums WHERE tenant_id = %1.tenant_id AND day = %2 AND "
                          "run_key = %1.reference_id AND lines <= 0;")
               .arg(row, keptUtcDay(row + QStringLiteral(".movement_date")));
+    return sql;
 }
 
 void resum(AppDatabase& db)
@@ -54,31 +57,37 @@ void resum(AppDatabase& db)
                           + kept(QStringLiteral("m")) + QStringLiteral(" GROUP BY 1, 2, 3") + mergeTail());
 }
 
-const TriggerKeptTable& definition()
+// Earlier: as files made before stored them, with the same figures.
+std::vector<KeptTrigger> triggersOf(bool earlier)
 {
-    static const TriggerKeptTable table = [] {
-        // Every sale and purchase writes movements: the triggers run only for production's.
-        const QString table = QStringLiteral("stock_movements");
-        const QString name = QStringLiteral("production_movement_run_sums");
-        std::vector<KeptTrigger> triggers{
-            {name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table, rowChange(QStringLiteral("NEW"), 1),
+    // Every sale and purchase writes movements: the triggers run only for production's.
+    const QString table = QStringLiteral("stock_movements");
+    const QString name = QStringLiteral("production_movement_run_sums");
+    return {{name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table, rowChange(QStringLiteral("NEW"), 1, earlier),
              kept(QStringLiteral("NEW"))},
             {name + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table, rowChange(QStringLiteral("OLD"), -1),
              kept(QStringLiteral("OLD"))},
             {name + QStringLiteral("_update"),
              QStringLiteral("AFTER UPDATE OF tenant_id, movement_date, qty_delta, unit_cost, reference_type, reference_id ON ") + table,
-             rowChange(QStringLiteral("OLD"), -1) + u' ' + rowChange(QStringLiteral("NEW"), 1),
+             rowChange(QStringLiteral("OLD"), -1) + u' ' + rowChange(QStringLiteral("NEW"), 1, earlier),
              QStringLiteral("(") + kept(QStringLiteral("OLD")) + QStringLiteral(") OR (") + kept(QStringLiteral("NEW")) + u')'}};
+}
+
+const TriggerKeptTable& definition()
+{
+    static const TriggerKeptTable table = [] {
         return TriggerKeptTable{
             kProductionMovementRunSumsTable,
             QStringLiteral("CREATE TABLE IF NOT EXISTS production_movement_run_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
                            "run_key TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, qty_in REAL NOT NULL DEFAULT 0, "
                            "qty_out REAL NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, run_key)) "
                            "WITHOUT ROWID"),
-            std::move(triggers),
+            triggersOf(false),
             resum,
             QStringLiteral("the production movements' run sums were incomplete and were taken again"),
-            {}};
+            {},
+            {},
+            keptTriggerMarks(triggersOf(true))};
     }();
     return table;
 }

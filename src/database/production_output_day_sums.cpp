@@ -82,17 +82,27 @@ QString bucketsOf(const Flow& flow, int sign, const QString& runCondition)
 
 // A run's buckets (the run id given as SQL) taken away or brought back. A line's part depends on
 // every line of its run, so a change takes the run's figures away before it and brings them back
-// after it; emptied buckets of the run's day go, so the days do not pile up as zeros.
-QString runBuckets(const Flow& flow, int sign, const QString& runId)
+// after it; emptied buckets of the run's day go, so the days do not pile up as zeros. Bringing
+// back only adds lines, so it empties none (earlier files looked for them all the same).
+QString runBucketsSql(const Flow& flow, int sign, const QString& runId, bool earlier)
 {
-    return bucketsOf(flow, sign, QStringLiteral("r.id = ") + runId)
-        + QStringLiteral(" DELETE FROM production_output_day_sums WHERE (tenant_id, day) IN (SELECT tenant_id, %1 FROM %2 "
-                         "WHERE id = %3) AND lines <= 0;")
-              .arg(keptUtcDay(QStringLiteral("entry_date")), flow.runs, runId);
+    QString sql = bucketsOf(flow, sign, QStringLiteral("r.id = ") + runId);
+    if (sign < 0 || earlier)
+        sql += QStringLiteral(" DELETE FROM production_output_day_sums WHERE (tenant_id, day) IN (SELECT tenant_id, %1 FROM %2 "
+                              "WHERE id = %3) AND lines <= 0;")
+                   .arg(keptUtcDay(QStringLiteral("entry_date")), flow.runs, runId);
+    return sql;
 }
 
-void addFlowTriggers(std::vector<KeptTrigger>& out, const Flow& flow)
+// The triggers of one kind of run; earlier: as files made before stored them, with the same figures.
+void addFlowTriggers(std::vector<KeptTrigger>& out, const Flow& flow, bool earlier)
 {
+    const auto runBuckets = [earlier](const Flow& f, int sign, const QString& runId) {
+        return runBucketsSql(f, sign, runId, earlier);
+    };
+    // The services write a new run's lines before the run: until it is stored a line has no
+    // bucket, and the run's own insert takes them all at once.
+    const QString runStored = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE id = NEW.%2)").arg(flow.runs, flow.runColumn);
     const QString name = QStringLiteral("production_output_day_sums_") + flow.name;
     const QString line = name + QStringLiteral("_line");
     const QString run = name + QStringLiteral("_run");
@@ -107,9 +117,11 @@ void addFlowTriggers(std::vector<KeptTrigger>& out, const Flow& flow)
     const QString lineUpdate = QStringLiteral("UPDATE OF ") + lineWatched;
     // An insert that meets its line already there turns into that line's update (an upsert), whose
     // own triggers take the run away and bring it back.
+    const QString newLine = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE id = NEW.id)").arg(flow.lines);
     out.push_back({line + QStringLiteral("_before_insert"), before.arg(ins) + flow.lines, runBuckets(flow, -1, QStringLiteral("NEW") + lineRun),
-                   QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE id = NEW.id)").arg(flow.lines)});
-    out.push_back({line + QStringLiteral("_insert"), after.arg(ins) + flow.lines, runBuckets(flow, 1, QStringLiteral("NEW") + lineRun)});
+                   earlier ? newLine : newLine + QStringLiteral(" AND ") + runStored});
+    out.push_back({line + QStringLiteral("_insert"), after.arg(ins) + flow.lines, runBuckets(flow, 1, QStringLiteral("NEW") + lineRun),
+                   earlier ? QString() : runStored});
     out.push_back({line + QStringLiteral("_before_delete"), before.arg(del) + flow.lines, runBuckets(flow, -1, QStringLiteral("OLD") + lineRun)});
     out.push_back({line + QStringLiteral("_delete"), after.arg(del) + flow.lines, runBuckets(flow, 1, QStringLiteral("OLD") + lineRun)});
     // A line moved to another run changes both.
@@ -118,8 +130,8 @@ void addFlowTriggers(std::vector<KeptTrigger>& out, const Flow& flow)
                    runBuckets(flow, -1, QStringLiteral("OLD") + lineRun) + u' ' + runBuckets(flow, -1, bothRuns)});
     out.push_back({line + QStringLiteral("_update"), after.arg(lineUpdate) + flow.lines,
                    runBuckets(flow, 1, QStringLiteral("OLD") + lineRun) + u' ' + runBuckets(flow, 1, bothRuns)});
-    // A run brings or takes away the lines it holds as it comes or goes (the service writes its
-    // lines after it and removes them before it, but another writer may order them otherwise).
+    // A run brings or takes away the lines it holds as it comes or goes, whichever order a writer
+    // keeps.
     const QString runUpdate = QStringLiteral("UPDATE OF ") + runWatched;
     out.push_back({run + QStringLiteral("_insert"), after.arg(ins) + flow.runs, runBuckets(flow, 1, QStringLiteral("NEW.id"))});
     out.push_back({run + QStringLiteral("_delete"), before.arg(del) + flow.runs, runBuckets(flow, -1, QStringLiteral("OLD.id"))});
@@ -138,8 +150,11 @@ const TriggerKeptTable& definition()
 {
     static const TriggerKeptTable table = [] {
         std::vector<KeptTrigger> triggers;
-        addFlowTriggers(triggers, kManual);
-        addFlowTriggers(triggers, kAuto);
+        std::vector<KeptTrigger> earlier;
+        for (const Flow* flow : {&kManual, &kAuto}) {
+            addFlowTriggers(triggers, *flow, false);
+            addFlowTriggers(earlier, *flow, true);
+        }
         return TriggerKeptTable{
             kProductionOutputDaySumsTable,
             QStringLiteral("CREATE TABLE IF NOT EXISTS production_output_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
@@ -153,7 +168,8 @@ const TriggerKeptTable& definition()
             QStringLiteral("the produced lines' day sums were incomplete and were taken again"),
             {},
             // Files made before the sums knew the run's currency and its shared costs.
-            [](AppDatabase& db) { dropEarlierKeptForm(db, definition(), QStringLiteral("currency_key")); }};
+            [](AppDatabase& db) { dropEarlierKeptForm(db, definition(), QStringLiteral("currency_key")); },
+            keptTriggerMarks(earlier)};
     }();
     return table;
 }

@@ -105,9 +105,16 @@ const TriggerKeptTable& definition()
             const QString name = QStringLiteral("production_wastage_day_sums_") + flow->name;
             addKeptRowTriggers(triggers, name + QStringLiteral("_line"), flow->lines, flow->watched,
                                [flow](const QString& row, int sign) { return lineRow(*flow, row, sign); });
+            // The services write a new run's lines before the run, whose insert takes them all: a
+            // line of no stored run has no bucket yet.
+            triggers[triggers.size() - 3].when
+                = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE id = NEW.%2)").arg(flow->runs, flow->runColumn);
             addKeptRowTriggers(triggers, name + QStringLiteral("_run"), flow->runs, QStringLiteral("id, tenant_id, entry_date"),
                                [flow](const QString& row, int sign) { return runRow(*flow, row, sign); });
         }
+        std::vector<KeptTrigger> earlier = triggers;
+        for (KeptTrigger& trigger : earlier)
+            trigger.when.clear();
         return TriggerKeptTable{
             kProductionWastageDaySumsTable,
             QStringLiteral("CREATE TABLE IF NOT EXISTS production_wastage_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
@@ -116,7 +123,10 @@ const TriggerKeptTable& definition()
                            "material_key, unit_factor, damaged, recycled))"),
             std::move(triggers),
             resum,
-            QStringLiteral("the wastage lines' day sums were incomplete and were taken again")};
+            QStringLiteral("the wastage lines' day sums were incomplete and were taken again"),
+            {},
+            {},
+            keptTriggerMarks(earlier)};
     }();
     return table;
 }

@@ -305,18 +305,17 @@ ManualRunPosted ManualProductionService::post(const ManualRunRequest& request)
             // costing may differ from the cost the line was entered or stored with; the quantities
             // do not depend on it.
             const RawLineAmounts amounts = manualRawLineAmounts({line.used, line.recycle, line.damage, factor, 0.0});
+            // The damaged part leaves first, then the rest, from the one lot in one pass.
+            std::vector<LotPiece> pieces;
+            if (amounts.damagedQuantity > productionQuantityTolerance)
+                pieces.push_back({QStringLiteral("production_damage"), amounts.damagedQuantity});
+            pieces.push_back({QStringLiteral("production_consume"), amounts.netQuantity - amounts.damagedQuantity});
             TakenFromLot taken;
-            if (amounts.damagedQuantity > productionQuantityTolerance) {
-                const TakenFromLot damaged = takenBy(stock.consumeFromLot(line.lotId, entryDate, QStringLiteral("production_damage"),
-                                                                          runId, productionReference, amounts.damagedQuantity));
-                taken.qty += damaged.qty;
-                taken.value += damaged.value;
+            for (const ConsumeResult& piece : stock.consumePiecesFromLot(line.lotId, entryDate, pieces, runId, productionReference)) {
+                const TakenFromLot part = takenBy(piece);
+                taken.qty += part.qty;
+                taken.value += part.value;
             }
-            const TakenFromLot consumed
-                = takenBy(stock.consumeFromLot(line.lotId, entryDate, QStringLiteral("production_consume"), runId,
-                                               productionReference, amounts.netQuantity - amounts.damagedQuantity));
-            taken.qty += consumed.qty;
-            taken.value += consumed.value;
             // The lot is read only when needed: the refusal names it, and a line that took
             // nothing is booked at its cost (taking at the lot's own cost never changes that).
             const auto lot = [&] { return m_db.inventoryLots().findByKey(line.lotId); };

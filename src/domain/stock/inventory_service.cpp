@@ -389,6 +389,12 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
 QString InventoryService::receiveStock(const QString& productId, const QString& referenceType, const QString& warehouseId,
                                        double quantity, double unitCost, const ReceiveOptions& options)
 {
+    return receiveLot(productId, referenceType, warehouseId, quantity, unitCost, options, quantity);
+}
+
+QString InventoryService::receiveLot(const QString& productId, const QString& referenceType, const QString& warehouseId,
+                                     double quantity, double unitCost, const ReceiveOptions& options, double stored)
+{
     if (isNothing(quantity))
         return {};
     InventoryLot lot;
@@ -405,7 +411,7 @@ QString InventoryService::receiveStock(const QString& productId, const QString& 
     lot.expiryDate = options.expiryDate;
 
     m_db.joinTransaction([&] {
-        auto row = InventoryLotsCompanion::insert(lot.id, m_tenantId, productId, warehouseId, quantity, unitCost, lot.receivedAt,
+        auto row = InventoryLotsCompanion::insert(lot.id, m_tenantId, productId, warehouseId, stored, unitCost, lot.receivedAt,
                                                   referenceType);
         row.referenceId = lot.referenceId;
         row.batchNumber = lot.batchNumber;
@@ -495,6 +501,8 @@ ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDate
 {
     if (isNothing(quantity))
         return {};
+    if (!cameInAt)
+        return consumePiecesFromLot(lotId, movementDate, {LotPiece{movementType, quantity}}, referenceId, referenceType).front();
     return m_db.joinTransaction([&] {
         ConsumeResult result;
         const auto lot = m_db.inventoryLots().findByKey(lotId);
@@ -546,6 +554,59 @@ ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDate
         result.allocations.push_back(StockAllocation{lot->warehouseId, take, unitCost, lot->batchNumber});
         return result;
     });
+}
+
+std::vector<ConsumeResult> InventoryService::consumePiecesFromLot(const QString& lotId, const QDateTime& movementDate,
+                                                                  const std::vector<LotPiece>& pieces,
+                                                                  const std::optional<QString>& referenceId,
+                                                                  const QString& referenceType)
+{
+    std::vector<ConsumeResult> results(pieces.size());
+    if (std::all_of(pieces.begin(), pieces.end(), [](const LotPiece& piece) { return isNothing(piece.quantity); }))
+        return results;
+    return m_db.joinTransaction([&] {
+        const auto lot = m_db.inventoryLots().findByKey(lotId);
+        if (!lot)
+            return results;
+        struct Taken {
+            size_t piece;
+            double qty;
+            double left;
+        };
+        std::vector<Taken> taken;
+        double held = lot->qtyRemaining;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const double take = std::min(pieces[i].quantity, held);
+            if (isNothing(pieces[i].quantity) || isNothing(take))
+                continue;
+            held = keptQuantity(held - take);
+            taken.push_back({i, take, held});
+        }
+        if (taken.empty())
+            return results;
+        // The lot's triggers cost more than the rest of a piece: its row is written once, at what
+        // the last piece left, while the cloud still gets each piece's quantity in turn.
+        InventoryLotsCompanion change;
+        change.qtyRemaining = held;
+        m_db.inventoryLots().update(change, QStringLiteral("\"id\" = ?"), {lot->id});
+        for (const Taken& piece : taken) {
+            takePiece(*lot, movementDate, pieces[piece.piece].movementType, piece.qty, piece.left, referenceId, referenceType);
+            ConsumeResult& result = results[piece.piece];
+            result.totalCost = piece.qty * lot->unitCost;
+            result.allocations.push_back(StockAllocation{lot->warehouseId, piece.qty, lot->unitCost, lot->batchNumber});
+        }
+        return results;
+    });
+}
+
+void InventoryService::takePiece(const InventoryLot& lot, const QDateTime& movementDate, const QString& movementType, double quantity,
+                                 double left, const std::optional<QString>& referenceId, const QString& referenceType)
+{
+    queueLotQuantity(m_db, lot.id, left, m_tenantId);
+    insertMovement(lot.batchNumber, movementDate, movementType, lot.productId, -quantity, lot.unitCost, referenceId, referenceType,
+                   lot.warehouseId);
+    bumpWarehouseStock(lot.productId, lot.warehouseId, -quantity);
+    bumpAggregate(lot.productId, -quantity);
 }
 
 void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movementDate,
@@ -672,13 +733,22 @@ ProducedLineResult InventoryService::receiveProducedLine(const QDateTime& moveme
     // Part of the run's own transaction: a savepoint per line copied every page it touched.
     return m_db.joinTransaction([&] {
         ProducedLineResult result;
-        result.lotId = receiveStock(
-            productId, referenceType, warehouseId, quantity, unitCost,
-            ReceiveOptions{
-                .batchNumber = batchNumber, .movementDate = movementDate, .receivedAt = receiptDate, .referenceId = referenceId});
         const double damage = std::clamp(damagedQuantity, 0.0, std::max(quantity, 0.0));
-        if (!isNothing(damage) && !result.lotId.isEmpty()) {
-            consumeFromLot(result.lotId, movementDate, QStringLiteral("production_damage"), referenceId, referenceType, damage);
+        const bool damaged = !isNothing(damage) && !isNothing(quantity);
+        // The damaged part leaves the new lot at once: its row is stored holding the rest, and
+        // the receipt and the taking go to the cloud as before.
+        const double left = damaged ? keptQuantity(quantity - damage) : quantity;
+        const ReceiveOptions options{
+            .batchNumber = batchNumber, .movementDate = movementDate, .receivedAt = receiptDate, .referenceId = referenceId};
+        result.lotId = receiveLot(productId, referenceType, warehouseId, quantity, unitCost, options, left);
+        if (damaged) {
+            InventoryLot lot;
+            lot.id = result.lotId;
+            lot.productId = productId;
+            lot.warehouseId = warehouseId;
+            lot.unitCost = unitCost;
+            lot.batchNumber = batchNumber ? normalizedBatchNumber(*batchNumber) : std::nullopt;
+            takePiece(lot, movementDate, QStringLiteral("production_damage"), damage, left, referenceId, referenceType);
             result.damageCost = damage * unitCost;
         }
         repriceProductFromStock(productId, unitCost);

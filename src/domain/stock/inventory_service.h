@@ -54,6 +54,12 @@ struct TakenStock {
     QDateTime movementDate; // its movement's date, the place of a new lot when no lot of its batch is left
 };
 
+// One piece of a consumption from one lot: its movement's type and the quantity asked.
+struct LotPiece {
+    QString movementType;
+    double quantity = 0.0;
+};
+
 struct ProducedLineResult {
     double damageCost = 0.0;
     QString lotId; // empty when nothing was received
@@ -87,6 +93,12 @@ public:
     ConsumeResult consumeFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
                                  const std::optional<QString>& referenceId, const QString& referenceType, double quantity,
                                  std::optional<double> cameInAt = std::nullopt);
+    // Takes the pieces from one lot one after another at its own cost, each as consumeFromLot
+    // would take it (its movement, the warehouse's stock, the product's total and their records
+    // for the cloud, in that order), answering what each took; the lot's row is written once.
+    std::vector<ConsumeResult> consumePiecesFromLot(const QString& lotId, const QDateTime& movementDate,
+                                                    const std::vector<LotPiece>& pieces, const std::optional<QString>& referenceId,
+                                                    const QString& referenceType);
     // Puts quantity back into one lot. Given the cost it left at, it comes back at that cost and
     // the lot takes the weighted cost, so the stock regains exactly the value it lost; without
     // one it comes back at the lot's own cost.
@@ -136,6 +148,13 @@ private:
     void bumpWarehouseStock(const QString& productId, const QString& warehouseId, double delta);
     void bumpAggregate(const QString& productId, double delta);
     void pushLotCreate(const InventoryLot& lot);
+    // A new lot of quantity, its row stored holding `stored` (what a taking right after leaves).
+    QString receiveLot(const QString& productId, const QString& referenceType, const QString& warehouseId, double quantity,
+                       double unitCost, const ReceiveOptions& options, double stored);
+    // One piece taken from a lot whose row already holds what is left: its records for the
+    // cloud, its movement, the warehouse's stock and the product's total.
+    void takePiece(const InventoryLot& lot, const QDateTime& movementDate, const QString& movementType, double quantity,
+                   double left, const std::optional<QString>& referenceId, const QString& referenceType);
     std::optional<QString> anyWarehouseId();
 
     AppDatabase& m_db;

@@ -18,6 +18,40 @@ protected:
         addWarehouse(QStringLiteral("w2"));
         product = addProduct(QStringLiteral("p1"), 2.0, 5.0);
     }
+    const QString w1Id = QStringLiteral("w1");
+
+    // What a taking from one lot of a product left, as text with the ids put aside: the answers,
+    // the product's movements, the lot, its stock and total, and the records for the cloud since
+    // the mark.
+    std::vector<std::string> stockTrail(const QString& product, const QString& lotId, qint64 mark,
+                                        const std::vector<ConsumeResult>& results)
+    {
+        std::vector<std::string> seen;
+        const auto plain = [&](QString text) {
+            text.replace(lotId, QStringLiteral("LOT")).replace(product, QStringLiteral("PRODUCT"));
+            for (const StockMovement& movement : movements(QStringLiteral("\"product_id\" = ?"), {product}))
+                text.replace(movement.id, QStringLiteral("MOVEMENT"));
+            return text.toStdString();
+        };
+        for (const ConsumeResult& result : results) {
+            std::string slices = std::to_string(result.totalCost);
+            for (const StockAllocation& slice : result.allocations)
+                slices += "|" + slice.warehouseId.toStdString() + " " + std::to_string(slice.qty) + " at " + std::to_string(slice.unitCost)
+                    + " " + slice.batchNumber.value_or(QStringLiteral("-")).toStdString();
+            seen.push_back("answer " + slices);
+        }
+        for (const StockMovement& movement : movements(QStringLiteral("\"product_id\" = ?"), {product}))
+            seen.push_back(plain(QStringLiteral("movement %1 %2 at %3 %4 %5")
+                                     .arg(movement.movementType, QString::number(movement.qtyDelta, 'g', 17),
+                                          QString::number(movement.unitCost, 'g', 17), movement.batchNumber.value_or(QStringLiteral("-")),
+                                          movement.referenceId.value_or(QString()))));
+        seen.push_back("lot " + QString::number(lot(lotId).qtyRemaining, 'g', 17).toStdString());
+        seen.push_back("stock " + QString::number(warehouseQty(product, w1Id), 'g', 17).toStdString() + " total "
+                       + QString::number(productQty(product), 'g', 17).toStdString());
+        for (const StockOutboxRecord& record : outboxSince(mark))
+            seen.push_back(plain(record.operation + u' ' + record.table + u'/' + record.recordId + u' ' + record.payload));
+        return seen;
+    }
 };
 
 struct LotSpec {
@@ -698,6 +732,103 @@ TEST_F(InventoryServiceTest, SingleLotOperationsTakeWhatTheLotHolds)
                             QStringLiteral("production"), 1);
     engine().restoreToLot(QStringLiteral("missing"), day(5), {}, 1);
     EXPECT_EQ(stockRowCounts(), counts);
+}
+
+// A run takes a line's damaged part and then the rest from one lot: in one pass the lot's row
+// is written once, and everything else (movements, stock, totals, answers and every record for
+// the cloud, in order) must be what the two takings one after another leave.
+TEST_F(InventoryServiceTest, PiecesTakenFromOneLotInOnePassLeaveWhatTakingThemInTurnLeaves)
+{
+    struct PieceCase {
+        const char* name;
+        double lotQty;
+        std::optional<QString> batch;
+        std::vector<LotPiece> pieces;
+    };
+    const QString damage = QStringLiteral("production_damage");
+    const QString consume = QStringLiteral("production_consume");
+    const PieceCase cases[] = {
+        {"the damage and then the rest, the lot keeps some", 10, std::nullopt, {{damage, 2}, {consume, 5}}},
+        {"the second piece takes only what the first left", 4, std::nullopt, {{damage, 1}, {consume, 5}}},
+        {"the first piece empties the lot and the second takes nothing", 3, std::nullopt, {{damage, 3}, {consume, 2}}},
+        {"a piece of nothing moves nothing", 10, std::nullopt, {{damage, 0}, {consume, 4}}},
+        {"dust left behind is stored as empty", 1, std::nullopt, {{damage, 0.5}, {consume, 0.5 - 1e-10}}},
+        {"the lot's batch goes with every movement", 6, QStringLiteral("B-7"), {{damage, 1.5}, {consume, 2.25}}},
+    };
+    for (const PieceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        // The same lot twice: one taken in turn, one in a pass.
+        const QString inTurn = addProduct(QStringLiteral("turn"), 2.0, 5.0);
+        const QString inPass = addProduct(QStringLiteral("pass"), 2.0, 5.0);
+        const QString turnLot = receive(inTurn, w1, c.lotQty, 2.5, 1, c.batch);
+        const QString passLot = receive(inPass, w1, c.lotQty, 2.5, 1, c.batch);
+
+        qint64 mark = outboxMark();
+        std::vector<ConsumeResult> oneByOne;
+        db().transaction([&] {
+            for (const LotPiece& piece : c.pieces)
+                oneByOne.push_back(engine().consumeFromLot(turnLot, day(5), piece.movementType, QStringLiteral("run-1"),
+                                                           QStringLiteral("production"), piece.quantity));
+        });
+        const std::vector<std::string> expected = stockTrail(inTurn, turnLot, mark, oneByOne);
+
+        mark = outboxMark();
+        std::vector<ConsumeResult> pass;
+        db().transaction([&] {
+            pass = engine().consumePiecesFromLot(passLot, day(5), c.pieces, QStringLiteral("run-1"), QStringLiteral("production"));
+        });
+        EXPECT_EQ(stockTrail(inPass, passLot, mark, pass), expected);
+        EXPECT_EQ(pass.size(), c.pieces.size());
+    }
+}
+
+// A produced line's damage leaves its new lot at once: the lot's row is stored holding the rest,
+// and everything else must be what receiving the line and then taking the damage leave.
+TEST_F(InventoryServiceTest, AProducedLinesDamageLeavesWhatReceivingAndThenTakingItLeaves)
+{
+    struct ProducedCase {
+        const char* name;
+        double qty;
+        double damage;
+        std::optional<QString> batch;
+    };
+    const ProducedCase cases[] = {
+        {"no damage", 10, 0, std::nullopt},
+        {"part of the line damaged", 10, 2, std::nullopt},
+        {"the whole line damaged", 10, 10, std::nullopt},
+        {"more damage than the line is the whole line", 4, 6, std::nullopt},
+        {"dust left behind is stored as empty", 1, 1 - 1e-10, std::nullopt},
+        {"the batch goes with the receipt and the taking", 8, 0.5, QStringLiteral(" b-9 ")},
+    };
+    const QString reference = QStringLiteral("production");
+    for (const ProducedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        const QString inTurn = addProduct(QStringLiteral("turn"), 2.0, 5.0);
+        const QString made = addProduct(QStringLiteral("made"), 2.0, 5.0);
+
+        qint64 mark = outboxMark();
+        QString turnLot;
+        db().transaction([&] {
+            turnLot = engine().receiveStock(inTurn, reference, w1, c.qty, 3.25,
+                                            ReceiveOptions{.batchNumber = c.batch, .movementDate = day(6), .receivedAt = day(6),
+                                                           .referenceId = QStringLiteral("run-2")});
+            const double damage = std::clamp(c.damage, 0.0, c.qty);
+            engine().consumeFromLot(turnLot, day(6), QStringLiteral("production_damage"), QStringLiteral("run-2"), reference, damage);
+            engine().repriceProductFromStock(inTurn, 3.25);
+        });
+        const std::vector<std::string> expected = stockTrail(inTurn, turnLot, mark, {});
+
+        mark = outboxMark();
+        ProducedLineResult result;
+        db().transaction([&] {
+            result = engine().receiveProducedLine(day(6), made, day(6), QStringLiteral("run-2"), reference, c.qty, c.damage, 3.25, w1,
+                                                  c.batch);
+        });
+        EXPECT_EQ(stockTrail(made, result.lotId, mark, {}), expected);
+        EXPECT_DOUBLE_EQ(result.damageCost, std::clamp(c.damage, 0.0, c.qty) * 3.25);
+    }
 }
 
 TEST_F(InventoryServiceTest, ProducedLineWithMoreDamageThanOutputWritesAllOfItOff)
