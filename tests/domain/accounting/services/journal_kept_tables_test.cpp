@@ -441,7 +441,6 @@ TEST_F(JournalKeptTablesTest, AFileWithTheLedgerLinesByEntryIndexLosesItAtItsNex
     }
 }
 
-} // namespace
 
 // Files made before ran the ledger lines' new-entry trigger for every entry, of any kind: the
 // same rows, so at the next open it is made again with its gate and the rows stand (a stale one
@@ -495,3 +494,5 @@ TEST_F(JournalKeptTablesTest, AFileWhoseNewEntryLedgerTriggerRanForEveryEntryGet
     EXPECT_EQ(replaced, ledgerRows()) << onlyIn(replaced, ledgerRows());
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM general_ledger_lines WHERE entry_id = ?"), {sold}).scalar().toInt(), 0);
 }
+
+} // namespace
