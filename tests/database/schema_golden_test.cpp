@@ -66,14 +66,16 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, asset_id, maintenance_date, cost) WHERE is_deleted = 0 AND capitalize = 1 AND status = 'posted'",
         "index|idx_asset_maintenances_list|CREATE INDEX idx_asset_maintenances_list ON asset_maintenances (tenant_id, "
         "maintenance_date) WHERE is_deleted = 0",
-        "index|idx_asset_voucher_lines_asset_amount|CREATE INDEX idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
-        "(asset_id, voucher_id, period_to, amount)",
+        "index|idx_asset_voucher_lines_asset_period|CREATE INDEX idx_asset_voucher_lines_asset_period ON asset_voucher_lines "
+        "(asset_id, voucher_id, period_to, amount, period_from)",
         "index|idx_asset_voucher_lines_voucher_period|CREATE INDEX idx_asset_voucher_lines_voucher_period ON asset_voucher_lines "
         "(voucher_id, period_to)",
+        "index|idx_asset_vouchers_kind|CREATE INDEX idx_asset_vouchers_kind ON asset_vouchers (id, tenant_id, voucher_type, "
+        "status, voucher_date) WHERE is_deleted = 0",
         "index|idx_asset_vouchers_list|CREATE INDEX idx_asset_vouchers_list ON asset_vouchers (tenant_id, voucher_type, "
         "voucher_date, voucher_no) WHERE is_deleted = 0",
-        "index|idx_asset_vouchers_posted|CREATE INDEX idx_asset_vouchers_posted ON asset_vouchers (tenant_id, voucher_type, "
-        "status, voucher_date) WHERE is_deleted = 0",
+        "index|idx_asset_vouchers_posted_ids|CREATE INDEX idx_asset_vouchers_posted_ids ON asset_vouchers (tenant_id, voucher_type, "
+        "status, voucher_date, id) WHERE is_deleted = 0",
         "index|idx_attendance_records_day|CREATE INDEX idx_attendance_records_day ON attendance_records (tenant_id, date, "
         "shift_id, employee_id, status, check_in_minutes, check_out_minutes)",
         "index|idx_attendance_records_employee|CREATE INDEX idx_attendance_records_employee ON attendance_records (tenant_id, "

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace {
 
@@ -258,29 +257,28 @@ SqlValue endValue(const std::optional<qint64>& end)
     return SqlValue(end.value_or(std::numeric_limits<qint64>::max()));
 }
 
-// The posted, live vouchers of one type of the tenant (v) with the asset's lines (l). CROSS JOIN
-// keeps the lines first, read by the asset's index: the vouchers' own index would walk every
-// voucher of the type for each asset.
-const QString kPostedLinesOf =
-    QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id "
-                   "WHERE l.asset_id = f.id AND v.tenant_id = f.tenant_id AND v.voucher_type = '%1' "
-                   "AND v.status = 'posted' AND v.is_deleted = 0");
-
 // The asset's posted depreciation, whatever the date, as kept: joined, and its figure.
 const QString kKeptDepreciationJoin =
     QStringLiteral("LEFT JOIN asset_depreciation_sums k ON k.tenant_id = f.tenant_id AND k.asset_id = f.id ");
 const QString kKeptDepreciation = QStringLiteral("COALESCE(k.amount, 0)");
 
-// An asset's lines (l) on the tenant's posted, live depreciation vouchers that match clause (over
-// v), after "SELECT ... ": the vouchers are read once for the whole statement and each line is
-// tested by its voucher id along the asset's index, so only the lines that count are read.
-// The tenant is bound, not taken from f: a set that names no column of f is read once.
-QString postedDepreciationLinesWhere(const QString& clause)
+// An asset's lines (l) on the tenant's posted, live vouchers of a type that match clause (over
+// v), after "SELECT ... ": the vouchers' ids are read once for the whole statement from their
+// index alone and each line is tested by its voucher id along the asset's index, so only the
+// lines that count are read, and no voucher row (a voucher looked up per line took two pages,
+// most of a first page over 10^6 lines). The tenant is bound, not taken from f: a set that names
+// no column of f is read once.
+QString postedLinesWhere(const QString& voucherType, const QString& clause)
 {
     return QStringLiteral("FROM asset_voucher_lines l WHERE l.asset_id = f.id AND +l.voucher_id IN (SELECT v.id FROM asset_vouchers v "
-                          "WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' AND v.status = 'posted' "
-                          "AND v.is_deleted = 0%1)")
-        .arg(clause);
+                          "WHERE v.tenant_id = ? AND v.voucher_type = '%1' AND v.status = 'posted' "
+                          "AND v.is_deleted = 0%2)")
+        .arg(voucherType, clause);
+}
+
+QString postedDepreciationLinesWhere(const QString& clause)
+{
+    return postedLinesWhere(QString(AssetVoucherType::depreciation), clause);
 }
 
 // ---- voucher lines: acquisitions and disposals ---------------------------------------------------
@@ -672,9 +670,18 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
     // order reads them for its own assets alone, since grouping every disposal line of a large
     // book took most of a first page.
     const bool ownRows = read == AssetRead::Rows && query.page && !sortsByFigure(query);
-    const QString disposalLines = QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id "
-                                                 "WHERE l.asset_id = f.id AND v.tenant_id = ? AND v.voucher_type = 'disposal' "
-                                                 "AND v.status = 'posted' AND v.is_deleted = 0");
+    // An asset's posted lines of a type; the tenant, then clause's values, bound. A page's few
+    // assets look each line's voucher up along the vouchers' ids (a page over 10^6 lines sets
+    // apart as many vouchers as it has lines); many assets test them against the type's ids,
+    // read once.
+    const auto linesOf = [ownRows](const QString& type, const QString& clause) {
+        if (!ownRows)
+            return postedLinesWhere(type, clause);
+        return QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id WHERE l.asset_id = f.id "
+                              "AND v.tenant_id = ? AND v.voucher_type = '%1' AND v.status = 'posted' AND v.is_deleted = 0%2")
+            .arg(type, clause);
+    };
+    const QString disposalLines = linesOf(QString(AssetVoucherType::disposal), QStringLiteral(" AND v.voucher_date %1 ?"));
     const QString capitalised = QStringLiteral("(SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.tenant_id = ? "
                                                "AND m.asset_id = f.id AND m.is_deleted = 0 AND m.capitalize = 1 "
                                                "AND m.status = 'posted' AND m.maintenance_date %1 ?)");
@@ -690,23 +697,27 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
                          "GROUP BY l.asset_id) ds ON ds.asset_id = f.id ");
     const SqlArgs joinArgs = ownRows ? SqlArgs{} : SqlArgs{endBound, endBound, query.tenantId, endBound, query.tenantId};
     const QString grouped = ownRows
-        ? QStringLiteral(", %1 AS additions, %2 AS later_additions, (SELECT COALESCE(SUM(CASE WHEN v.voucher_date <= ? THEN l.book_value "
-                         "ELSE 0 END), 0) %3) AS disposal")
-              .arg(capitalised.arg(QStringLiteral("<=")), capitalised.arg(QStringLiteral(">")), disposalLines)
+        ? QStringLiteral(", %1 AS additions, %2 AS later_additions, (SELECT COALESCE(SUM(l.book_value), 0) %3) AS disposal")
+              .arg(capitalised.arg(QStringLiteral("<=")), capitalised.arg(QStringLiteral(">")), disposalLines.arg(QStringLiteral("<=")))
         : QStringLiteral(", COALESCE(ad.added, 0) AS additions, COALESCE(ad.added_later, 0) AS later_additions"
                          ", COALESCE(ds.book, 0) AS disposal");
-    const SqlArgs groupedArgs = ownRows ? SqlArgs{query.tenantId, endBound, query.tenantId, endBound, endBound, query.tenantId} : SqlArgs{};
-    const QString disposedAt = ownRows ? QStringLiteral("(SELECT MIN(v.voucher_date) %1)").arg(disposalLines) : QStringLiteral("ds.first_date");
-    const SqlArgs disposedAtArgs = ownRows ? SqlArgs{query.tenantId} : SqlArgs{};
+    const SqlArgs groupedArgs = ownRows ? SqlArgs{query.tenantId, endBound, query.tenantId, endBound, query.tenantId, endBound} : SqlArgs{};
+    // Whether a disposed asset's first posted disposal lies after the day (it is then still held
+    // on it); a page's asset asks whether it has none up to the day and one after it.
+    const QString disposedLater = ownRows
+        ? QStringLiteral("CASE WHEN f.status = 'disposed' THEN NOT EXISTS (SELECT 1 %1) AND EXISTS (SELECT 1 %2) ELSE 0 END")
+              .arg(disposalLines.arg(QStringLiteral("<=")), disposalLines.arg(QStringLiteral(">")))
+        : QStringLiteral("COALESCE(ds.first_date > ?, 0)");
+    const SqlArgs disposedLaterArgs = ownRows ? SqlArgs{query.tenantId, endBound, query.tenantId, endBound} : SqlArgs{endBound};
     // Without a day nothing lies after it: the later figures are 0, a disposed asset is gone, and
     // the posted depreciation is the kept sum of each asset.
     if (!end)
-        return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation")
+        return assetStatement(grouped + QStringLiteral(", 0 AS disposed_later, %1 AS depreciation, 0 AS later_depreciation")
                                             .arg(charges ? kKeptDepreciation : QStringLiteral("0")),
                               groupedArgs, restrict.sql, restrict.args, query, joins + (charges ? kKeptDepreciationJoin : QString()),
                               joinArgs, read);
     // The depreciation posted up to the day: none when every voucher is dated after it, all of
-    // the asset's (kept) when none is; else its lines dated up to the day, read one by one.
+    // the asset's (kept) when none is; else its lines on the vouchers dated up to the day.
     const SqlValue tenant(query.tenantId);
     QString toDay = QStringLiteral("0");
     SqlArgs toDayArgs;
@@ -714,11 +725,9 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
     if (dated.side == DepreciationDated::NoneAfter) {
         toDay = kKeptDepreciation;
         keptJoin = kKeptDepreciationJoin;
-    } else if (dated.side == DepreciationDated::OnBothSides && ownRows) {
-        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND v.voucher_date <= ?)").arg(kPostedLinesOf.arg(AssetVoucherType::depreciation));
-        toDayArgs = {endBound};
     } else if (dated.side == DepreciationDated::OnBothSides) {
-        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")));
+        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)")
+                    .arg(linesOf(QString(AssetVoucherType::depreciation), QStringLiteral(" AND v.voucher_date <= ?")));
         toDayArgs = {tenant, endBound};
     }
     // A line's period end decides whether it lies after the day; one without, its voucher's date.
@@ -729,12 +738,10 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
                                    "AND v.status = 'posted' AND v.is_deleted = 0 AND v.voucher_date > ?))))")
                         .arg(postedDepreciationLinesWhere({}));
     SqlArgs laterArgs{tenant, endBound, tenant, endBound};
-    // A page's few assets test each line's own voucher: the sets above hold every posted
-    // depreciation voucher, each read from its row.
     if (ownRows) {
         later = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND (l.period_to > ? OR (l.period_to IS NULL AND v.voucher_date > ?)))")
-                    .arg(kPostedLinesOf.arg(AssetVoucherType::depreciation));
-        laterArgs = {endBound, endBound};
+                    .arg(linesOf(QString(AssetVoucherType::depreciation), {}));
+        laterArgs = {tenant, endBound, endBound};
     }
     if (dated.periodsAlike && dated.side != DepreciationDated::OnBothSides) {
         later = dated.side == DepreciationDated::AllAfter ? kKeptDepreciation : QStringLiteral("0");
@@ -743,10 +750,10 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
             keptJoin = kKeptDepreciationJoin;
     }
     const QString extra =
-        grouped + QStringLiteral(", %1 AS disposed_at, %2 AS depreciation, %3 AS later_depreciation").arg(disposedAt, toDay, later);
+        grouped + QStringLiteral(", %1 AS disposed_later, %2 AS depreciation, %3 AS later_depreciation").arg(disposedLater, toDay, later);
     // Not along the acquisition dates: the totals read the figures' index whole, a page walks the
     // codes in order until it has its rows, instead of sorting every asset acquired by the day.
-    return assetStatement(extra, concat(concat(groupedArgs, disposedAtArgs), concat(toDayArgs, laterArgs)),
+    return assetStatement(extra, concat(concat(groupedArgs, disposedLaterArgs), concat(toDayArgs, laterArgs)),
                           QStringLiteral(" AND +f.acquisition_date <= ?"), {endBound}, query, joins + keptJoin, joinArgs, read);
 }
 
@@ -754,7 +761,6 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
 
 std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
 {
-    const std::optional<qint64> end = asOfEnd(query);
     const AssetStatement statement = valuationStatement(query, depreciationDated(db, query));
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
@@ -775,10 +781,8 @@ std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const A
         out.accumulated = std::max(0.0, asset.accumulatedDepreciation - row.value(QStringLiteral("later_depreciation")).toReal());
         out.currentDepreciation = row.value(QStringLiteral("depreciation")).toReal();
         out.disposal = row.value(QStringLiteral("disposal")).toReal();
-        const SqlValue disposedAt = row.value(QStringLiteral("disposed_at"));
         // Disposed by the day: by a posted voucher dated up to it, or, without one, by the status.
-        const bool disposed = asset.status == AssetStatus::disposed &&
-                              (!end || disposedAt.isNull() || disposedAt.toInt() <= *end);
+        const bool disposed = asset.status == AssetStatus::disposed && row.value(QStringLiteral("disposed_later")).toInt() == 0;
         const double costThen = asset.originalCost - row.value(QStringLiteral("later_additions")).toReal();
         out.bookValue = disposed ? 0.0 : costThen - out.accumulated;
         rows.push_back(std::move(out));
@@ -794,7 +798,7 @@ AssetStatement depreciationLinesOf(const AssetReportQuery& query)
 {
     ReportSqlFilter range;
     addRange(range, QStringLiteral("v.voucher_date"), query);
-    return {kPostedLinesOf.arg(AssetVoucherType::depreciation) + andClauses(range), range.variables()};
+    return {postedDepreciationLinesWhere(andClauses(range)), concat({query.tenantId}, range.variables())};
 }
 
 } // namespace
@@ -999,18 +1003,15 @@ std::optional<AssetReportSums> keptDepreciationSums(AppDatabase& db, const Asset
     return sums;
 }
 
-// The valuation's figures over the columns of its statement, in the tab's order, with the values
-// each binds; a day of none: every date.
-std::pair<QStringList, std::vector<SqlArgs>> valuationFigures(const std::optional<qint64>& end)
+// The valuation's figures over the columns of its statement, in the tab's order.
+QStringList valuationFigures()
 {
     const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
-    const SqlValue day = end ? SqlValue(*end) : SqlValue();
-    return {{QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
-             QStringLiteral("depreciation"),
-             QStringLiteral("CASE WHEN \"f.status\" = 'disposed' AND (? IS NULL OR disposed_at IS NULL OR disposed_at <= ?) THEN 0 "
-                            "ELSE \"f.original_cost\" - later_additions - %1 END")
-                 .arg(accumulated)},
-            {{}, {}, {}, {}, {}, {day, day}}};
+    return {QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
+            QStringLiteral("depreciation"),
+            QStringLiteral("CASE WHEN \"f.status\" = 'disposed' AND disposed_later = 0 THEN 0 "
+                           "ELSE \"f.original_cost\" - later_additions - %1 END")
+                .arg(accumulated)};
 }
 
 // The valuation's totals without a day, from the kept buckets, mended for the few assets whose row
@@ -1055,16 +1056,13 @@ std::optional<AssetReportSums> keptValuationSums(AppDatabase& db, const AssetRep
                              QStringLiteral("\"f.accumulated_depreciation\""), QStringLiteral("0"),
                              QStringLiteral("CASE WHEN \"f.status\" = 'disposed' THEN 0 ELSE \"f.original_cost\" - "
                                             "\"f.accumulated_depreciation\" END")};
-    const auto [figures, figureArgs] = valuationFigures(std::nullopt);
+    const QStringList figures = valuationFigures();
     QStringList differences;
-    SqlArgs args;
-    for (qsizetype i = 0; i < figures.size(); ++i) {
+    for (qsizetype i = 0; i < figures.size(); ++i)
         differences << QStringLiteral("COALESCE(SUM(%1), 0) - COALESCE(SUM(%2), 0)").arg(shownCents(figures[i]), shownCents(asKept[i]));
-        args = concat(args, figureArgs[std::size_t(i)]);
-    }
     const SqlResult mended = db.customSelect(QStringLiteral("SELECT ") + differences.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
                                                  inner.sql + u')',
-                                             concat(args, inner.args));
+                                             inner.args);
     AssetReportSums sums;
     sums.rows = bucket[0].toInt();
     for (std::size_t i = 0; i < std::size(base); ++i)
@@ -1158,7 +1156,7 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         whole.sortKey.reset();
         const AssetStatement inner = valuationStatement(whole, depreciationDated(db, whole), AssetRead::Sums);
         const std::optional<qint64> end = asOfEnd(query);
-        std::tie(figures, figureArgs) = valuationFigures(end);
+        figures = valuationFigures();
         // At a day OFFSET keeps the inner statement whole: flattened, each figure would read its
         // asset's lines again for every place it stands in.
         from = {QStringLiteral(" FROM (") + inner.sql + (end ? QStringLiteral(" LIMIT -1 OFFSET 0)") : QStringLiteral(")")), inner.args};
