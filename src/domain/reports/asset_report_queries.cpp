@@ -295,23 +295,42 @@ const QString kLineJoins =
                    "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
                    "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ");
 
-// The acquisition report's columns by label key, as the statement orders them.
-const QHash<QString, QString> kLineSortable{
-    {QStringLiteral("acquisitionNo"), QStringLiteral("v.voucher_no")},
-    {QStringLiteral("date"), QStringLiteral("v.voucher_date")},
-    {QStringLiteral("assetCode"), kAssetCodeShown},
-    {QStringLiteral("assetName"), QStringLiteral("COALESCE(f.name, '—')")},
-    {QStringLiteral("category"), kCategoryShown},
-    {QStringLiteral("supplier"), QStringLiteral("COALESCE(a.name, '—')")},
-    {QStringLiteral("acquisitionCost"), QStringLiteral("l.amount")},
-    {QStringLiteral("totalCost"), QStringLiteral("v.total_amount")},
-    {QStringLiteral("paymentAccount"), QStringLiteral("COALESCE(coa.name_en, '—')")},
-    {QStringLiteral("currency"), QStringLiteral("currency_code")},
-};
+// A line report's columns by label key, as the statement orders them: those both line reports
+// show, and own (the report's voucher number first).
+QHash<QString, QString> lineSortable(const QString& voucherNoKey, std::initializer_list<std::pair<QString, QString>> own)
+{
+    QHash<QString, QString> sortable{{voucherNoKey, QStringLiteral("v.voucher_no")},
+                                     {QStringLiteral("date"), QStringLiteral("v.voucher_date")},
+                                     {QStringLiteral("assetCode"), kAssetCodeShown},
+                                     {QStringLiteral("assetName"), QStringLiteral("COALESCE(f.name, '—')")},
+                                     {QStringLiteral("currency"), QStringLiteral("currency_code")}};
+    for (const auto& [key, column] : own)
+        sortable.insert(key, column);
+    return sortable;
+}
 
-// What the voucher-line statement reads: the rows, their count, or the acquisition report's sums
-// (the count, the number of currencies, the one currency, the costs in the voucher's currency).
-enum class LineRead { Rows, Count, Sums };
+const QHash<QString, QString> kLineSortable =
+    lineSortable(QStringLiteral("acquisitionNo"), {{QStringLiteral("category"), kCategoryShown},
+                                                   {QStringLiteral("supplier"), QStringLiteral("COALESCE(a.name, '—')")},
+                                                   {QStringLiteral("acquisitionCost"), QStringLiteral("l.amount")},
+                                                   {QStringLiteral("totalCost"), QStringLiteral("v.total_amount")},
+                                                   {QStringLiteral("paymentAccount"), QStringLiteral("COALESCE(coa.name_en, '—')")}});
+
+// The proceeds and the gain or loss sort as the rows show them, in the voucher's currency.
+const QHash<QString, QString> kDisposalSortable = lineSortable(
+    QStringLiteral("disposalNo"),
+    {{QStringLiteral("acquisitionCost"), QStringLiteral("COALESCE(f.original_cost, 0)")},
+     {QStringLiteral("accumulatedDepreciationShort"), QStringLiteral("l.accumulated_at_post")},
+     {QStringLiteral("netBookValue"), QStringLiteral("l.book_value")},
+     {QStringLiteral("disposalAmount"), QStringLiteral("(CASE WHEN v.exchange_rate > 0 THEN l.amount / v.exchange_rate ELSE l.amount END)")},
+     {QStringLiteral("gainLoss"),
+      QStringLiteral("(CASE WHEN v.exchange_rate > 0 THEN (l.amount - l.book_value) / v.exchange_rate ELSE l.amount - l.book_value END)")},
+     {QStringLiteral("disposalMethod"), QStringLiteral("COALESCE(l.disposal_type, 'sale')")}});
+
+// What the voucher-line statement reads: the rows, their count, or a report's sums: the
+// acquisitions' (the count, the number of currencies, the one currency, the costs in the voucher's
+// currency) or the disposals' (see assetReportSums).
+enum class LineRead { Rows, Count, Sums, DisposalSums };
 
 // The joined tables a line statement reads, each only when needed: a name chosen in a chip is
 // matched by the ids that bear it, so only "—" (a row without one) needs its join.
@@ -354,7 +373,7 @@ void addNamed(ReportSqlFilter& filter, const std::optional<QString>& chosen, con
     filter.add(idColumn + QStringLiteral(" IN ") + ids, concat(idArgs, {*chosen}));
 }
 
-LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, LineRead read)
+LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, LineRead read, double divisor = 1.0)
 {
     const AssetReportFilter& selected = query.filter;
     const SqlValue tenant(query.tenantId);
@@ -417,6 +436,28 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
         statement.args = filter.variables();
         return statement;
     }
+    if (read == LineRead::DisposalSums) {
+        // Each figure as its row shows it: the asset's cost and the figures at posting divided for
+        // the display currency; the proceeds and the gain or loss back in the voucher's currency.
+        const QString currency = QStringLiteral("COALESCE(cur.code, %1, '')").arg(kBaseCode);
+        const auto inVoucher = [](const QString& amount) {
+            return QStringLiteral("CASE WHEN v.exchange_rate > 0 THEN %1 ELSE %2 END")
+                .arg(roundedCents(QStringLiteral("(%1) / v.exchange_rate").arg(amount)), shownCents(amount));
+        };
+        const auto divided = [](const QString& amount) { return shownCents(QStringLiteral("COALESCE(%1, 0) / ?").arg(amount)); };
+        LineJoins summed = joins;
+        summed.asset = true;
+        summed.currency = true;
+        statement.sql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT %1), MIN(%1), COALESCE(SUM(%2), 0), COALESCE(SUM(%3), 0), "
+                                       "COALESCE(SUM(%4), 0), COALESCE(SUM(%5), 0), COALESCE(SUM(%6), 0) ")
+                            .arg(currency, divided(QStringLiteral("f.original_cost")), divided(QStringLiteral("l.accumulated_at_post")),
+                                 divided(QStringLiteral("l.book_value")), inVoucher(QStringLiteral("COALESCE(l.amount, 0)")),
+                                 inVoucher(QStringLiteral("COALESCE(l.amount, 0) - COALESCE(l.book_value, 0)"))) +
+                        from + summed.sql() + filter.where();
+        const SqlValue by(divisor == 0.0 ? 1.0 : divisor);
+        statement.args = concat({query.tenantId, query.tenantId, by, by, by}, filter.variables());
+        return statement;
+    }
     if (read == LineRead::Sums) {
         // Each cost as its row shows it: back in the voucher's currency and to the cent.
         const QString currency = QStringLiteral("COALESCE(cur.code, %1, '')").arg(kBaseCode);
@@ -430,7 +471,8 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
         statement.args = concat({query.tenantId, query.tenantId}, filter.variables());
         return statement;
     }
-    const QString order = orderOf(kLineSortable, query, QStringLiteral("v.voucher_date, v.rowid, l.rowid"));
+    const QString order = orderOf(voucherType == AssetVoucherType::disposal ? kDisposalSortable : kLineSortable, query,
+                                  QStringLiteral("v.voucher_date, v.rowid, l.rowid"));
     const QString columns = QStringLiteral("SELECT %1, %2, %3, c.name_en AS category_name, cur.code AS currency_code, %4 AS base_code, "
                                            "coa.name_en AS payment_name, a.name AS supplier_name ")
                                 .arg(columnsOf(AssetVoucherLinesTable::schema(), QStringLiteral("l")),
@@ -1160,20 +1202,26 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         // At a day OFFSET keeps the inner statement whole: flattened, each figure would read its
         // asset's lines again for every place it stands in.
         from = {QStringLiteral(" FROM (") + inner.sql + (end ? QStringLiteral(" LIMIT -1 OFFSET 0)") : QStringLiteral(")")), inner.args};
-    } else if (report == AssetReport::Acquisitions) {
-        // In the vouchers' own currencies: not divided by the display currency's rate.
-        const LineStatement statement = lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums);
+    } else {
+        // The acquisitions' costs in the vouchers' own currencies, not divided by the display
+        // currency's rate; the disposals' figures as lineStatement reads them.
+        const bool acquisitions = report == AssetReport::Acquisitions;
+        const LineStatement statement =
+            acquisitions ? lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums)
+                         : lineStatement(QString(AssetVoucherType::disposal), query, LineRead::DisposalSums, divisor);
         const SqlResult result = db.customSelect(statement.sql, statement.args);
         AssetReportSums sums;
         if (result.rows.empty())
             return sums;
+        // The count, the number of currencies and the one currency, then the sums in whole cents.
         const auto& row = result.rows.front();
         sums.rows = row[0].toInt();
-        sums.figures = {double(row[1].toInt()), roundMoney(row[3].toReal() / 100.0)};
+        const double currencies = double(row[1].toInt());
         sums.currency = row[1].toInt() == 1 ? row[2].toText() : QString();
+        const auto amount = [&](std::size_t i) { return roundMoney(row[3 + i].toReal() / 100.0); };
+        sums.figures = acquisitions ? std::vector<double>{currencies, amount(0)}
+                                    : std::vector<double>{amount(0), amount(1), amount(2), currencies, amount(3), amount(4)};
         return sums;
-    } else {
-        return {assetReportRowCount(db, report, query), {}};
     }
     QString sql = QStringLiteral("SELECT COUNT(*)");
     SqlArgs args;
