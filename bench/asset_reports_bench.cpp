@@ -1,6 +1,6 @@
 // The fixed-asset report tabs, cold: each tab's figures and its first page as the screen asks for
 // them, over the book's last year (the valuation: every date), with no chip and then with each of
-// the tab's chips chosen alone (the valuation: an as-of day in the middle of the book alone and
+// the tab's chips chosen alone, and shown in a display currency other than the base one (the valuation: an as-of day in the middle of the book alone and
 // with a category as well; the depreciation: also a range that leaves vouchers out), each time on
 // a new connection with the file evicted from the system's cache. The reads run on a worker thread
 // ("onInterfaceThread" counts those that did not); CPU is the process's. Each figure carries the
@@ -233,6 +233,10 @@ void registerAll()
             plain.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
         }
         registerCase(tab, "plain", plain);
+        // Shown in dollars: each row's figures divided by the rate and rounded before they are added.
+        ReportParams dollars = plain;
+        dollars.currency = ReportCurrencyView{70.0, QStringLiteral("$"), QStringLiteral("USD"), false};
+        registerCase(tab, "inDollars", dollars);
         for (const ReportFilterSpec& filter : tab.filters) {
             ReportParams params = plain;
             params.choices.insert(filter.id, kChipValues.value(filter.id));

@@ -699,11 +699,13 @@ void AppDatabase::createIndexes()
     // The depreciation schedule reads the last charged month of every asset from this index alone,
     // asset by asset, with no sort (measured over 10^5 lines); and a new asset's code is tested
     // against the register without reading it (stored in capitals, compared without regard to case).
-    // With the amount, the asset reports add a range's charges from it without reading a line
-    // (replaces the form without it, measured over 10^4 assets and 10^6 lines).
+    // With the amount and the period, the asset reports add a range's charges and read its period
+    // from it without reading a line (replaces the forms without them, measured over 10^4 assets
+    // and 10^6 lines).
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_voucher_lines_asset"));
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
-                                      "(asset_id, voucher_id, period_to, amount)"));
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_voucher_lines_asset_amount"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset_period ON asset_voucher_lines "
+                                      "(asset_id, voucher_id, period_to, amount, period_from)"));
     // A voucher's own lines, which every save, posting and outbox record reads and a save rewrites;
     // with the period's end, the valuation at a day learns from it, voucher by voucher, whether any
     // line's period ends on the other side of the day than its voucher's date (replaces the form
@@ -727,9 +729,17 @@ void AppDatabase::createIndexes()
                                       "(tenant_id, asset_id, maintenance_date, cost) WHERE is_deleted = 0 AND capitalize = 1 "
                                       "AND status = 'posted'"));
     // The posted vouchers of one type in a date range, which the acquisition and disposal reports
-    // read with their lines (measured over 10^6 lines).
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_posted ON asset_vouchers "
-                                      "(tenant_id, voucher_type, status, voucher_date) WHERE is_deleted = 0"));
+    // read with their lines (measured over 10^6 lines); with the id, the asset reports test an
+    // asset's lines against the ids read from it alone, not each line's voucher row (replaces the
+    // form without it, measured over 10^4 assets and 10^6 lines).
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_asset_vouchers_posted"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_posted_ids ON asset_vouchers "
+                                      "(tenant_id, voucher_type, status, voucher_date, id) WHERE is_deleted = 0"));
+    // A voucher's type, state and date by its id, from this alone: an asset report's page looks up
+    // each of its assets' lines' vouchers in it, one page each instead of two (measured over 10^4
+    // assets and 10^6 lines).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_kind ON asset_vouchers "
+                                      "(id, tenant_id, voucher_type, status, voucher_date) WHERE is_deleted = 0"));
     // Each voucher tab's first page and count, newest first, from this alone (measured over 10^6
     // vouchers).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_list ON asset_vouchers "

@@ -72,14 +72,16 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         R"(ce_no", '0123456789')) + 1), '0')) = 19 AND ltrim(substr("maintenance_no", length(rtrim("maintenance)"
         R"(_no", '0123456789')) + 1), '0') <= '9223372036854775807') THEN CAST(substr("maintenance_no", length()"
         R"(rtrim("maintenance_no", '0123456789')) + 1) AS INTEGER) ELSE 0 END)))",
-        "index|idx_asset_voucher_lines_asset_amount|CREATE INDEX idx_asset_voucher_lines_asset_amount ON asset_voucher_lines "
-        "(asset_id, voucher_id, period_to, amount)",
+        "index|idx_asset_voucher_lines_asset_period|CREATE INDEX idx_asset_voucher_lines_asset_period ON asset_voucher_lines "
+        "(asset_id, voucher_id, period_to, amount, period_from)",
         "index|idx_asset_voucher_lines_voucher_period|CREATE INDEX idx_asset_voucher_lines_voucher_period ON asset_voucher_lines "
         "(voucher_id, period_to)",
+        "index|idx_asset_vouchers_kind|CREATE INDEX idx_asset_vouchers_kind ON asset_vouchers (id, tenant_id, voucher_type, "
+        "status, voucher_date) WHERE is_deleted = 0",
         "index|idx_asset_vouchers_list|CREATE INDEX idx_asset_vouchers_list ON asset_vouchers (tenant_id, voucher_type, "
         "voucher_date, voucher_no) WHERE is_deleted = 0",
-        "index|idx_asset_vouchers_posted|CREATE INDEX idx_asset_vouchers_posted ON asset_vouchers (tenant_id, voucher_type, "
-        "status, voucher_date) WHERE is_deleted = 0",
+        "index|idx_asset_vouchers_posted_ids|CREATE INDEX idx_asset_vouchers_posted_ids ON asset_vouchers (tenant_id, voucher_type, "
+        "status, voucher_date, id) WHERE is_deleted = 0",
         R"(index|idx_asset_vouchers_sequence|CREATE INDEX "idx_asset_vouchers_sequence" ON "asset_vouchers" ("t)"
         R"(enant_id", "voucher_type", (CASE WHEN length(ltrim(substr("voucher_no", length(rtrim("voucher_no", ')"
         R"(0123456789')) + 1), '0')) < 19 OR (length(ltrim(substr("voucher_no", length(rtrim("voucher_no", '012)"

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace {
 
@@ -258,29 +257,28 @@ SqlValue endValue(const std::optional<qint64>& end)
     return SqlValue(end.value_or(std::numeric_limits<qint64>::max()));
 }
 
-// The posted, live vouchers of one type of the tenant (v) with the asset's lines (l). CROSS JOIN
-// keeps the lines first, read by the asset's index: the vouchers' own index would walk every
-// voucher of the type for each asset.
-const QString kPostedLinesOf =
-    QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id "
-                   "WHERE l.asset_id = f.id AND v.tenant_id = f.tenant_id AND v.voucher_type = '%1' "
-                   "AND v.status = 'posted' AND v.is_deleted = 0");
-
 // The asset's posted depreciation, whatever the date, as kept: joined, and its figure.
 const QString kKeptDepreciationJoin =
     QStringLiteral("LEFT JOIN asset_depreciation_sums k ON k.tenant_id = f.tenant_id AND k.asset_id = f.id ");
 const QString kKeptDepreciation = QStringLiteral("COALESCE(k.amount, 0)");
 
-// An asset's lines (l) on the tenant's posted, live depreciation vouchers that match clause (over
-// v), after "SELECT ... ": the vouchers are read once for the whole statement and each line is
-// tested by its voucher id along the asset's index, so only the lines that count are read.
-// The tenant is bound, not taken from f: a set that names no column of f is read once.
-QString postedDepreciationLinesWhere(const QString& clause)
+// An asset's lines (l) on the tenant's posted, live vouchers of a type that match clause (over
+// v), after "SELECT ... ": the vouchers' ids are read once for the whole statement from their
+// index alone and each line is tested by its voucher id along the asset's index, so only the
+// lines that count are read, and no voucher row (a voucher looked up per line took two pages,
+// most of a first page over 10^6 lines). The tenant is bound, not taken from f: a set that names
+// no column of f is read once.
+QString postedLinesWhere(const QString& voucherType, const QString& clause)
 {
     return QStringLiteral("FROM asset_voucher_lines l WHERE l.asset_id = f.id AND +l.voucher_id IN (SELECT v.id FROM asset_vouchers v "
-                          "WHERE v.tenant_id = ? AND v.voucher_type = 'depreciation' AND v.status = 'posted' "
-                          "AND v.is_deleted = 0%1)")
-        .arg(clause);
+                          "WHERE v.tenant_id = ? AND v.voucher_type = '%1' AND v.status = 'posted' "
+                          "AND v.is_deleted = 0%2)")
+        .arg(voucherType, clause);
+}
+
+QString postedDepreciationLinesWhere(const QString& clause)
+{
+    return postedLinesWhere(QString(AssetVoucherType::depreciation), clause);
 }
 
 // ---- voucher lines: acquisitions and disposals ---------------------------------------------------
@@ -297,23 +295,42 @@ const QString kLineJoins =
                    "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
                    "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ");
 
-// The acquisition report's columns by label key, as the statement orders them.
-const QHash<QString, QString> kLineSortable{
-    {QStringLiteral("acquisitionNo"), QStringLiteral("v.voucher_no")},
-    {QStringLiteral("date"), QStringLiteral("v.voucher_date")},
-    {QStringLiteral("assetCode"), kAssetCodeShown},
-    {QStringLiteral("assetName"), QStringLiteral("COALESCE(f.name, '—')")},
-    {QStringLiteral("category"), kCategoryShown},
-    {QStringLiteral("supplier"), QStringLiteral("COALESCE(a.name, '—')")},
-    {QStringLiteral("acquisitionCost"), QStringLiteral("l.amount")},
-    {QStringLiteral("totalCost"), QStringLiteral("v.total_amount")},
-    {QStringLiteral("paymentAccount"), QStringLiteral("COALESCE(coa.name_en, '—')")},
-    {QStringLiteral("currency"), QStringLiteral("currency_code")},
-};
+// A line report's columns by label key, as the statement orders them: those both line reports
+// show, and own (the report's voucher number first).
+QHash<QString, QString> lineSortable(const QString& voucherNoKey, std::initializer_list<std::pair<QString, QString>> own)
+{
+    QHash<QString, QString> sortable{{voucherNoKey, QStringLiteral("v.voucher_no")},
+                                     {QStringLiteral("date"), QStringLiteral("v.voucher_date")},
+                                     {QStringLiteral("assetCode"), kAssetCodeShown},
+                                     {QStringLiteral("assetName"), QStringLiteral("COALESCE(f.name, '—')")},
+                                     {QStringLiteral("currency"), QStringLiteral("currency_code")}};
+    for (const auto& [key, column] : own)
+        sortable.insert(key, column);
+    return sortable;
+}
 
-// What the voucher-line statement reads: the rows, their count, or the acquisition report's sums
-// (the count, the number of currencies, the one currency, the costs in the voucher's currency).
-enum class LineRead { Rows, Count, Sums };
+const QHash<QString, QString> kLineSortable =
+    lineSortable(QStringLiteral("acquisitionNo"), {{QStringLiteral("category"), kCategoryShown},
+                                                   {QStringLiteral("supplier"), QStringLiteral("COALESCE(a.name, '—')")},
+                                                   {QStringLiteral("acquisitionCost"), QStringLiteral("l.amount")},
+                                                   {QStringLiteral("totalCost"), QStringLiteral("v.total_amount")},
+                                                   {QStringLiteral("paymentAccount"), QStringLiteral("COALESCE(coa.name_en, '—')")}});
+
+// The proceeds and the gain or loss sort as the rows show them, in the voucher's currency.
+const QHash<QString, QString> kDisposalSortable = lineSortable(
+    QStringLiteral("disposalNo"),
+    {{QStringLiteral("acquisitionCost"), QStringLiteral("COALESCE(f.original_cost, 0)")},
+     {QStringLiteral("accumulatedDepreciationShort"), QStringLiteral("l.accumulated_at_post")},
+     {QStringLiteral("netBookValue"), QStringLiteral("l.book_value")},
+     {QStringLiteral("disposalAmount"), QStringLiteral("(CASE WHEN v.exchange_rate > 0 THEN l.amount / v.exchange_rate ELSE l.amount END)")},
+     {QStringLiteral("gainLoss"),
+      QStringLiteral("(CASE WHEN v.exchange_rate > 0 THEN (l.amount - l.book_value) / v.exchange_rate ELSE l.amount - l.book_value END)")},
+     {QStringLiteral("disposalMethod"), QStringLiteral("COALESCE(l.disposal_type, 'sale')")}});
+
+// What the voucher-line statement reads: the rows, their count, or a report's sums: the
+// acquisitions' (the count, the number of currencies, the one currency, the costs in the voucher's
+// currency) or the disposals' (see assetReportSums).
+enum class LineRead { Rows, Count, Sums, DisposalSums };
 
 // The joined tables a line statement reads, each only when needed: a name chosen in a chip is
 // matched by the ids that bear it, so only "—" (a row without one) needs its join.
@@ -356,7 +373,7 @@ void addNamed(ReportSqlFilter& filter, const std::optional<QString>& chosen, con
     filter.add(idColumn + QStringLiteral(" IN ") + ids, concat(idArgs, {*chosen}));
 }
 
-LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, LineRead read)
+LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, LineRead read, double divisor = 1.0)
 {
     const AssetReportFilter& selected = query.filter;
     const SqlValue tenant(query.tenantId);
@@ -419,6 +436,28 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
         statement.args = filter.variables();
         return statement;
     }
+    if (read == LineRead::DisposalSums) {
+        // Each figure as its row shows it: the asset's cost and the figures at posting divided for
+        // the display currency; the proceeds and the gain or loss back in the voucher's currency.
+        const QString currency = QStringLiteral("COALESCE(cur.code, %1, '')").arg(kBaseCode);
+        const auto inVoucher = [](const QString& amount) {
+            return QStringLiteral("CASE WHEN v.exchange_rate > 0 THEN %1 ELSE %2 END")
+                .arg(roundedCents(QStringLiteral("(%1) / v.exchange_rate").arg(amount)), shownCents(amount));
+        };
+        const auto divided = [](const QString& amount) { return shownCents(QStringLiteral("COALESCE(%1, 0) / ?").arg(amount)); };
+        LineJoins summed = joins;
+        summed.asset = true;
+        summed.currency = true;
+        statement.sql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT %1), MIN(%1), COALESCE(SUM(%2), 0), COALESCE(SUM(%3), 0), "
+                                       "COALESCE(SUM(%4), 0), COALESCE(SUM(%5), 0), COALESCE(SUM(%6), 0) ")
+                            .arg(currency, divided(QStringLiteral("f.original_cost")), divided(QStringLiteral("l.accumulated_at_post")),
+                                 divided(QStringLiteral("l.book_value")), inVoucher(QStringLiteral("COALESCE(l.amount, 0)")),
+                                 inVoucher(QStringLiteral("COALESCE(l.amount, 0) - COALESCE(l.book_value, 0)"))) +
+                        from + summed.sql() + filter.where();
+        const SqlValue by(divisor == 0.0 ? 1.0 : divisor);
+        statement.args = concat({query.tenantId, query.tenantId, by, by, by}, filter.variables());
+        return statement;
+    }
     if (read == LineRead::Sums) {
         // Each cost as its row shows it: back in the voucher's currency and to the cent.
         const QString currency = QStringLiteral("COALESCE(cur.code, %1, '')").arg(kBaseCode);
@@ -432,7 +471,8 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
         statement.args = concat({query.tenantId, query.tenantId}, filter.variables());
         return statement;
     }
-    const QString order = orderOf(kLineSortable, query, QStringLiteral("v.voucher_date, v.rowid, l.rowid"));
+    const QString order = orderOf(voucherType == AssetVoucherType::disposal ? kDisposalSortable : kLineSortable, query,
+                                  QStringLiteral("v.voucher_date, v.rowid, l.rowid"));
     const QString columns = QStringLiteral("SELECT %1, %2, %3, c.name_en AS category_name, cur.code AS currency_code, %4 AS base_code, "
                                            "coa.name_en AS payment_name, a.name AS supplier_name ")
                                 .arg(columnsOf(AssetVoucherLinesTable::schema(), QStringLiteral("l")),
@@ -672,9 +712,18 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
     // order reads them for its own assets alone, since grouping every disposal line of a large
     // book took most of a first page.
     const bool ownRows = read == AssetRead::Rows && query.page && !sortsByFigure(query);
-    const QString disposalLines = QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id "
-                                                 "WHERE l.asset_id = f.id AND v.tenant_id = ? AND v.voucher_type = 'disposal' "
-                                                 "AND v.status = 'posted' AND v.is_deleted = 0");
+    // An asset's posted lines of a type; the tenant, then clause's values, bound. A page's few
+    // assets look each line's voucher up along the vouchers' ids (a page over 10^6 lines sets
+    // apart as many vouchers as it has lines); many assets test them against the type's ids,
+    // read once.
+    const auto linesOf = [ownRows](const QString& type, const QString& clause) {
+        if (!ownRows)
+            return postedLinesWhere(type, clause);
+        return QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id WHERE l.asset_id = f.id "
+                              "AND v.tenant_id = ? AND v.voucher_type = '%1' AND v.status = 'posted' AND v.is_deleted = 0%2")
+            .arg(type, clause);
+    };
+    const QString disposalLines = linesOf(QString(AssetVoucherType::disposal), QStringLiteral(" AND v.voucher_date %1 ?"));
     const QString capitalised = QStringLiteral("(SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.tenant_id = ? "
                                                "AND m.asset_id = f.id AND m.is_deleted = 0 AND m.capitalize = 1 "
                                                "AND m.status = 'posted' AND m.maintenance_date %1 ?)");
@@ -690,23 +739,27 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
                          "GROUP BY l.asset_id) ds ON ds.asset_id = f.id ");
     const SqlArgs joinArgs = ownRows ? SqlArgs{} : SqlArgs{endBound, endBound, query.tenantId, endBound, query.tenantId};
     const QString grouped = ownRows
-        ? QStringLiteral(", %1 AS additions, %2 AS later_additions, (SELECT COALESCE(SUM(CASE WHEN v.voucher_date <= ? THEN l.book_value "
-                         "ELSE 0 END), 0) %3) AS disposal")
-              .arg(capitalised.arg(QStringLiteral("<=")), capitalised.arg(QStringLiteral(">")), disposalLines)
+        ? QStringLiteral(", %1 AS additions, %2 AS later_additions, (SELECT COALESCE(SUM(l.book_value), 0) %3) AS disposal")
+              .arg(capitalised.arg(QStringLiteral("<=")), capitalised.arg(QStringLiteral(">")), disposalLines.arg(QStringLiteral("<=")))
         : QStringLiteral(", COALESCE(ad.added, 0) AS additions, COALESCE(ad.added_later, 0) AS later_additions"
                          ", COALESCE(ds.book, 0) AS disposal");
-    const SqlArgs groupedArgs = ownRows ? SqlArgs{query.tenantId, endBound, query.tenantId, endBound, endBound, query.tenantId} : SqlArgs{};
-    const QString disposedAt = ownRows ? QStringLiteral("(SELECT MIN(v.voucher_date) %1)").arg(disposalLines) : QStringLiteral("ds.first_date");
-    const SqlArgs disposedAtArgs = ownRows ? SqlArgs{query.tenantId} : SqlArgs{};
+    const SqlArgs groupedArgs = ownRows ? SqlArgs{query.tenantId, endBound, query.tenantId, endBound, query.tenantId, endBound} : SqlArgs{};
+    // Whether a disposed asset's first posted disposal lies after the day (it is then still held
+    // on it); a page's asset asks whether it has none up to the day and one after it.
+    const QString disposedLater = ownRows
+        ? QStringLiteral("CASE WHEN f.status = 'disposed' THEN NOT EXISTS (SELECT 1 %1) AND EXISTS (SELECT 1 %2) ELSE 0 END")
+              .arg(disposalLines.arg(QStringLiteral("<=")), disposalLines.arg(QStringLiteral(">")))
+        : QStringLiteral("COALESCE(ds.first_date > ?, 0)");
+    const SqlArgs disposedLaterArgs = ownRows ? SqlArgs{query.tenantId, endBound, query.tenantId, endBound} : SqlArgs{endBound};
     // Without a day nothing lies after it: the later figures are 0, a disposed asset is gone, and
     // the posted depreciation is the kept sum of each asset.
     if (!end)
-        return assetStatement(grouped + QStringLiteral(", NULL AS disposed_at, %1 AS depreciation, 0 AS later_depreciation")
+        return assetStatement(grouped + QStringLiteral(", 0 AS disposed_later, %1 AS depreciation, 0 AS later_depreciation")
                                             .arg(charges ? kKeptDepreciation : QStringLiteral("0")),
                               groupedArgs, restrict.sql, restrict.args, query, joins + (charges ? kKeptDepreciationJoin : QString()),
                               joinArgs, read);
     // The depreciation posted up to the day: none when every voucher is dated after it, all of
-    // the asset's (kept) when none is; else its lines dated up to the day, read one by one.
+    // the asset's (kept) when none is; else its lines on the vouchers dated up to the day.
     const SqlValue tenant(query.tenantId);
     QString toDay = QStringLiteral("0");
     SqlArgs toDayArgs;
@@ -714,11 +767,9 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
     if (dated.side == DepreciationDated::NoneAfter) {
         toDay = kKeptDepreciation;
         keptJoin = kKeptDepreciationJoin;
-    } else if (dated.side == DepreciationDated::OnBothSides && ownRows) {
-        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND v.voucher_date <= ?)").arg(kPostedLinesOf.arg(AssetVoucherType::depreciation));
-        toDayArgs = {endBound};
     } else if (dated.side == DepreciationDated::OnBothSides) {
-        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(postedDepreciationLinesWhere(QStringLiteral(" AND v.voucher_date <= ?")));
+        toDay = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)")
+                    .arg(linesOf(QString(AssetVoucherType::depreciation), QStringLiteral(" AND v.voucher_date <= ?")));
         toDayArgs = {tenant, endBound};
     }
     // A line's period end decides whether it lies after the day; one without, its voucher's date.
@@ -729,12 +780,10 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
                                    "AND v.status = 'posted' AND v.is_deleted = 0 AND v.voucher_date > ?))))")
                         .arg(postedDepreciationLinesWhere({}));
     SqlArgs laterArgs{tenant, endBound, tenant, endBound};
-    // A page's few assets test each line's own voucher: the sets above hold every posted
-    // depreciation voucher, each read from its row.
     if (ownRows) {
         later = QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1 AND (l.period_to > ? OR (l.period_to IS NULL AND v.voucher_date > ?)))")
-                    .arg(kPostedLinesOf.arg(AssetVoucherType::depreciation));
-        laterArgs = {endBound, endBound};
+                    .arg(linesOf(QString(AssetVoucherType::depreciation), {}));
+        laterArgs = {tenant, endBound, endBound};
     }
     if (dated.periodsAlike && dated.side != DepreciationDated::OnBothSides) {
         later = dated.side == DepreciationDated::AllAfter ? kKeptDepreciation : QStringLiteral("0");
@@ -743,10 +792,10 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
             keptJoin = kKeptDepreciationJoin;
     }
     const QString extra =
-        grouped + QStringLiteral(", %1 AS disposed_at, %2 AS depreciation, %3 AS later_depreciation").arg(disposedAt, toDay, later);
+        grouped + QStringLiteral(", %1 AS disposed_later, %2 AS depreciation, %3 AS later_depreciation").arg(disposedLater, toDay, later);
     // Not along the acquisition dates: the totals read the figures' index whole, a page walks the
     // codes in order until it has its rows, instead of sorting every asset acquired by the day.
-    return assetStatement(extra, concat(concat(groupedArgs, disposedAtArgs), concat(toDayArgs, laterArgs)),
+    return assetStatement(extra, concat(concat(groupedArgs, disposedLaterArgs), concat(toDayArgs, laterArgs)),
                           QStringLiteral(" AND +f.acquisition_date <= ?"), {endBound}, query, joins + keptJoin, joinArgs, read);
 }
 
@@ -754,7 +803,6 @@ AssetStatement valuationStatement(const AssetReportQuery& query, DepreciationDat
 
 std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
 {
-    const std::optional<qint64> end = asOfEnd(query);
     const AssetStatement statement = valuationStatement(query, depreciationDated(db, query));
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
@@ -775,10 +823,8 @@ std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const A
         out.accumulated = std::max(0.0, asset.accumulatedDepreciation - row.value(QStringLiteral("later_depreciation")).toReal());
         out.currentDepreciation = row.value(QStringLiteral("depreciation")).toReal();
         out.disposal = row.value(QStringLiteral("disposal")).toReal();
-        const SqlValue disposedAt = row.value(QStringLiteral("disposed_at"));
         // Disposed by the day: by a posted voucher dated up to it, or, without one, by the status.
-        const bool disposed = asset.status == AssetStatus::disposed &&
-                              (!end || disposedAt.isNull() || disposedAt.toInt() <= *end);
+        const bool disposed = asset.status == AssetStatus::disposed && row.value(QStringLiteral("disposed_later")).toInt() == 0;
         const double costThen = asset.originalCost - row.value(QStringLiteral("later_additions")).toReal();
         out.bookValue = disposed ? 0.0 : costThen - out.accumulated;
         rows.push_back(std::move(out));
@@ -794,7 +840,7 @@ AssetStatement depreciationLinesOf(const AssetReportQuery& query)
 {
     ReportSqlFilter range;
     addRange(range, QStringLiteral("v.voucher_date"), query);
-    return {kPostedLinesOf.arg(AssetVoucherType::depreciation) + andClauses(range), range.variables()};
+    return {postedDepreciationLinesWhere(andClauses(range)), concat({query.tenantId}, range.variables())};
 }
 
 } // namespace
@@ -999,18 +1045,15 @@ std::optional<AssetReportSums> keptDepreciationSums(AppDatabase& db, const Asset
     return sums;
 }
 
-// The valuation's figures over the columns of its statement, in the tab's order, with the values
-// each binds; a day of none: every date.
-std::pair<QStringList, std::vector<SqlArgs>> valuationFigures(const std::optional<qint64>& end)
+// The valuation's figures over the columns of its statement, in the tab's order.
+QStringList valuationFigures()
 {
     const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
-    const SqlValue day = end ? SqlValue(*end) : SqlValue();
-    return {{QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
-             QStringLiteral("depreciation"),
-             QStringLiteral("CASE WHEN \"f.status\" = 'disposed' AND (? IS NULL OR disposed_at IS NULL OR disposed_at <= ?) THEN 0 "
-                            "ELSE \"f.original_cost\" - later_additions - %1 END")
-                 .arg(accumulated)},
-            {{}, {}, {}, {}, {}, {day, day}}};
+    return {QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
+            QStringLiteral("depreciation"),
+            QStringLiteral("CASE WHEN \"f.status\" = 'disposed' AND disposed_later = 0 THEN 0 "
+                           "ELSE \"f.original_cost\" - later_additions - %1 END")
+                .arg(accumulated)};
 }
 
 // The valuation's totals without a day, from the kept buckets, mended for the few assets whose row
@@ -1055,16 +1098,13 @@ std::optional<AssetReportSums> keptValuationSums(AppDatabase& db, const AssetRep
                              QStringLiteral("\"f.accumulated_depreciation\""), QStringLiteral("0"),
                              QStringLiteral("CASE WHEN \"f.status\" = 'disposed' THEN 0 ELSE \"f.original_cost\" - "
                                             "\"f.accumulated_depreciation\" END")};
-    const auto [figures, figureArgs] = valuationFigures(std::nullopt);
+    const QStringList figures = valuationFigures();
     QStringList differences;
-    SqlArgs args;
-    for (qsizetype i = 0; i < figures.size(); ++i) {
+    for (qsizetype i = 0; i < figures.size(); ++i)
         differences << QStringLiteral("COALESCE(SUM(%1), 0) - COALESCE(SUM(%2), 0)").arg(shownCents(figures[i]), shownCents(asKept[i]));
-        args = concat(args, figureArgs[std::size_t(i)]);
-    }
     const SqlResult mended = db.customSelect(QStringLiteral("SELECT ") + differences.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
                                                  inner.sql + u')',
-                                             concat(args, inner.args));
+                                             inner.args);
     AssetReportSums sums;
     sums.rows = bucket[0].toInt();
     for (std::size_t i = 0; i < std::size(base); ++i)
@@ -1158,24 +1198,30 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
         whole.sortKey.reset();
         const AssetStatement inner = valuationStatement(whole, depreciationDated(db, whole), AssetRead::Sums);
         const std::optional<qint64> end = asOfEnd(query);
-        std::tie(figures, figureArgs) = valuationFigures(end);
+        figures = valuationFigures();
         // At a day OFFSET keeps the inner statement whole: flattened, each figure would read its
         // asset's lines again for every place it stands in.
         from = {QStringLiteral(" FROM (") + inner.sql + (end ? QStringLiteral(" LIMIT -1 OFFSET 0)") : QStringLiteral(")")), inner.args};
-    } else if (report == AssetReport::Acquisitions) {
-        // In the vouchers' own currencies: not divided by the display currency's rate.
-        const LineStatement statement = lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums);
+    } else {
+        // The acquisitions' costs in the vouchers' own currencies, not divided by the display
+        // currency's rate; the disposals' figures as lineStatement reads them.
+        const bool acquisitions = report == AssetReport::Acquisitions;
+        const LineStatement statement =
+            acquisitions ? lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums)
+                         : lineStatement(QString(AssetVoucherType::disposal), query, LineRead::DisposalSums, divisor);
         const SqlResult result = db.customSelect(statement.sql, statement.args);
         AssetReportSums sums;
         if (result.rows.empty())
             return sums;
+        // The count, the number of currencies and the one currency, then the sums in whole cents.
         const auto& row = result.rows.front();
         sums.rows = row[0].toInt();
-        sums.figures = {double(row[1].toInt()), roundMoney(row[3].toReal() / 100.0)};
+        const double currencies = double(row[1].toInt());
         sums.currency = row[1].toInt() == 1 ? row[2].toText() : QString();
+        const auto amount = [&](std::size_t i) { return roundMoney(row[3 + i].toReal() / 100.0); };
+        sums.figures = acquisitions ? std::vector<double>{currencies, amount(0)}
+                                    : std::vector<double>{amount(0), amount(1), amount(2), currencies, amount(3), amount(4)};
         return sums;
-    } else {
-        return {assetReportRowCount(db, report, query), {}};
     }
     QString sql = QStringLiteral("SELECT COUNT(*)");
     SqlArgs args;

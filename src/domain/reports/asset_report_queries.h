@@ -166,11 +166,13 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
 // register: cost, accumulated depreciation, book value; depreciation: cost, the period's charge,
 // accumulated depreciation, book value; valuation: acquisition cost, additions, disposal,
 // accumulated and current depreciation, book value; maintenance: cost; acquisitions: the number
-// of currencies and the costs in the vouchers' own currencies (not divided); disposals: none.
+// of currencies and the costs in the vouchers' own currencies (not divided); disposals: the assets'
+// cost, the accumulated depreciation and book value at posting, the number of currencies, and the
+// proceeds and the gain or loss in the vouchers' own currencies (not divided).
 struct AssetReportSums {
     qint64 rows = 0;
     std::vector<double> figures;
-    // Acquisitions: the rows' one currency code, empty for none or more than one.
+    // Acquisitions and disposals: the rows' one currency code, empty for none or more than one.
     QString currency = {};
     bool operator==(const AssetReportSums&) const = default;
 };

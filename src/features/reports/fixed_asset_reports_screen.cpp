@@ -437,20 +437,6 @@ ReportModel assetDepreciationFigures(const AssetReportSums& sums, const AssetRep
     return model;
 }
 
-namespace {
-namespace fixed_asset_reports_screen {
-
-template <typename Row>
-bool oneCurrency(const std::vector<Row>& rows)
-{
-    std::set<QString> codes;
-    for (const Row& r : rows)
-        codes.insert(r.currency);
-    return codes.size() < 2;
-}
-
-} // namespace fixed_asset_reports_screen
-} // namespace
 
 QList<ReportRow> assetAcquisitionRows(const std::vector<AssetAcquisitionReportRow>& rows, const TranslateFunction& tr)
 {
@@ -508,22 +494,37 @@ ReportModel assetMaintenanceFigures(const AssetReportSums& sums, const AssetRepo
     return model;
 }
 
-ReportModel assetDisposalModel(const std::vector<AssetDisposalReportRow>& rows, const AssetReportMoneyView& money)
+QList<ReportRow> assetDisposalRows(const std::vector<AssetDisposalReportRow>& rows, const AssetReportMoneyView& money)
+{
+    using namespace fixed_asset_reports_screen;
+    const TranslateFunction& tr = money.tr;
+    MoneySum cost(money), accumulated(money), book(money);
+    PlainSum amount, gain;
+    QList<ReportRow> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const AssetDisposalReportRow& r : rows)
+        out.append({{text(r.voucherNo), dateCell(r.date), text(r.assetCode), text(r.assetName), cost.cell(r.originalCost),
+                     accumulated.cell(r.accumulated), book.cell(r.bookValue), amount.cell(r.disposalAmount), gain.cell(r.gainLoss),
+                     text(assetDisposalMethodText(r.disposalMethod, tr)), text(r.currency)},
+                    std::nullopt});
+    return out;
+}
+
+ReportModel assetDisposalFigures(const AssetReportSums& sums, const AssetReportMoneyView& money)
 {
     using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kDisposalColumns, "assetDisposalReport", "Asset_Disposals.pdf", tr);
-    MoneySum cost(money), accumulated(money), book(money);
-    PlainSum amount, gain;
-    for (const AssetDisposalReportRow& r : rows)
-        model.addRow({text(r.voucherNo), dateCell(r.date), text(r.assetCode), text(r.assetName), cost.cell(r.originalCost),
-                      accumulated.cell(r.accumulated), book.cell(r.bookValue), amount.cell(r.disposalAmount), gain.cell(r.gainLoss),
-                      text(assetDisposalMethodText(r.disposalMethod, tr)), text(r.currency)});
-    const bool one = oneCurrency(rows);
-    if (!rows.empty())
-        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), text({}), cost.total(), accumulated.total(), book.total(),
-                         one ? amount.total() : text({}), one ? gain.total() : text({}), text({}), text({})});
-    addCountTile(model, qsizetype(rows.size()), tr);
+    // Proceeds in two currencies do not add up: their totals stay empty, the count still shows.
+    if (sums.rows > 0 && sums.figures.size() == 6) {
+        const bool one = sums.figures[3] < 2.0;
+        const auto plain = [](double amount) { return ReportCell::ofNumber(amount, depotMoney(amount)); };
+        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), text({}), shownSumCell(sums.figures[0], money),
+                         shownSumCell(sums.figures[1], money), shownSumCell(sums.figures[2], money), one ? plain(sums.figures[4]) : text({}),
+                         one ? plain(sums.figures[5]) : text({}), text({}), text({})});
+    }
+    addCountTile(model, qsizetype(sums.rows), tr);
+    model.pagedRowCount = int(sums.rows);
     return model;
 }
 
@@ -700,8 +701,16 @@ QList<ReportTabSpec> fixedAssetReportTabs()
             {assetChip(), categoryChip(),
              fixedChip("disposalMethod", "disposalMethod", {{"disposalSale", "sale"}, {"disposalScrap", "scrap"}, {"disposalWriteOff", "write_off"}}),
              fixedChip("gainLoss", "gainLoss", {{"gain", "gain"}, {"loss", "loss"}}), currencyChip()});
+    // Read a page at a time, its totals in SQL: a year of a large book's disposals is not read whole.
     disposal.compute = [](AppDatabase& db, const ReportParams& params) {
-        return assetDisposalModel(loadDisposals(db, assetReportQueryOf(params, false)), moneyViewOf(db, params));
+        return assetDisposalFigures(
+            assetReportSums(db, AssetReport::Disposals, assetReportQueryOf(params, false), shownDivisor(params.currency)),
+            moneyViewOf(db, params));
+    };
+    disposal.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        AssetReportQuery query = assetReportQueryOf(params, false);
+        sortOf(query, request, kDisposalColumns, params.tr);
+        return assetDisposalRows(loadDisposals(db, query), moneyViewOf(db, params));
     };
 
     // The valuation reads its own day, not the period.

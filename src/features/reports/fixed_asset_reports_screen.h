@@ -41,8 +41,9 @@ QList<ReportRow> assetDepreciationRows(const std::vector<AssetDepreciationReport
 // In the vouchers' own currencies, totalled only while the rows share one.
 ReportModel assetAcquisitionFigures(const AssetReportSums& sums, const TranslateFunction& tr);
 QList<ReportRow> assetAcquisitionRows(const std::vector<AssetAcquisitionReportRow>& rows, const TranslateFunction& tr);
-// The disposals, few beside the other documents, are held whole.
-ReportModel assetDisposalModel(const std::vector<AssetDisposalReportRow>& rows, const AssetReportMoneyView& money);
+// The proceeds and gains in the vouchers' own currencies, totalled only while the rows share one.
+QList<ReportRow> assetDisposalRows(const std::vector<AssetDisposalReportRow>& rows, const AssetReportMoneyView& money);
+ReportModel assetDisposalFigures(const AssetReportSums& sums, const AssetReportMoneyView& money);
 // asOf is the valuation's day, for its print heading.
 ReportModel assetValuationFigures(const AssetReportSums& sums, const std::optional<QDate>& asOf, const AssetReportMoneyView& money);
 QList<ReportRow> assetValuationRows(const std::vector<AssetValuationReportRow>& rows, const AssetReportMoneyView& money);

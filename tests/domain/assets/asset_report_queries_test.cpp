@@ -865,7 +865,12 @@ TEST_F(AssetReportTest, LineTabsPagesAndSumsEqualTheWholeListOnEveryFilter)
     maintained(lathe, "upgrade", 99.99, std::nullopt, {}, {}, true);
     maintained(truck, "repair", 3.33, traders, {}, {}, false);
     dispose(desk, 6000.0, QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
-    dispose(saw, 100.0, QDateTime(QDate(2026, 6, 2), QTime(9, 0)));
+    // Sold for dollars: its proceeds and loss show in them, so the disposals' totals span two currencies.
+    vouchers().saveDisposal({.counterAccountId = cash,
+                             .currencyId = usd,
+                             .voucherDate = QDateTime(QDate(2026, 6, 2), QTime(9, 0)),
+                             .lines = {{.amount = 100.0, .assetId = saw, .disposalType = QStringLiteral("sale")}},
+                             .post = true});
     dispose(gone, 300.0, QDateTime(QDate(2026, 6, 3), QTime(9, 0)));
     // The lathe's category is gone from the file, the "GONE" asset is deleted, and the truck's row
     // is gone altogether: its lines and records keep its id.
@@ -919,6 +924,7 @@ TEST_F(AssetReportTest, LineTabsPagesAndSumsEqualTheWholeListOnEveryFilter)
     };
     const auto acquisitionRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadAcquisitions(d, q); };
     const auto maintenanceRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadMaintenance(d, q); };
+    const auto disposalRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadDisposals(d, q); };
     const AssetReportQuery whole{.tenantId = tenant};
     const auto allAcquisitions = loadAcquisitions(db(), whole);
     const auto allDisposals = loadDisposals(db(), whole);
@@ -975,6 +981,50 @@ TEST_F(AssetReportTest, LineTabsPagesAndSumsEqualTheWholeListOnEveryFilter)
                     disposals.push_back(row);
             EXPECT_EQ(loadDisposals(db(), query), disposals);
             EXPECT_EQ(assetReportRowCount(db(), AssetReport::Disposals, query), qint64(disposals.size()));
+            EXPECT_EQ(paged(disposalRows, query, disposals.size()), disposals);
+            for (const char* sortKey : {"acquisitionCost", "disposalAmount", "gainLoss", "disposalMethod", "currency", "assetCode"}) {
+                AssetReportQuery sorted = query;
+                sorted.sortKey = QString::fromLatin1(sortKey);
+                sorted.ascending = false;
+                const auto list = loadDisposals(db(), sorted);
+                EXPECT_EQ(list.size(), disposals.size()) << sortKey;
+                EXPECT_TRUE(std::is_permutation(list.begin(), list.end(), disposals.begin(), disposals.end())) << sortKey;
+                EXPECT_EQ(paged(disposalRows, sorted, list.size()), list) << sortKey;
+            }
+            // The figures sort as the rows show them, the proceeds and gains in their own currency.
+            const std::pair<const char*, double AssetDisposalReportRow::*> figureKeys[] = {
+                {"acquisitionCost", &AssetDisposalReportRow::originalCost},
+                {"disposalAmount", &AssetDisposalReportRow::disposalAmount},
+                {"gainLoss", &AssetDisposalReportRow::gainLoss}};
+            for (const auto& [sortKey, figure] : figureKeys) {
+                AssetReportQuery sorted = query;
+                sorted.sortKey = QString::fromLatin1(sortKey);
+                sorted.ascending = false;
+                const auto list = loadDisposals(db(), sorted);
+                EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [&](const auto& a, const auto& b) { return a.*figure > b.*figure; }))
+                    << sortKey;
+            }
+            // The totals add the figures as the rows show them: the base ones divided for the
+            // display currency, the proceeds and gains in the vouchers' own.
+            for (double divisor : {1.0, 3.0}) {
+                QSet<QString> currencies;
+                qint64 figures[5] = {};
+                for (const auto& row : disposals) {
+                    currencies.insert(row.currency);
+                    const double shown[] = {row.originalCost / divisor, row.accumulated / divisor, row.bookValue / divisor,
+                                            row.disposalAmount, row.gainLoss};
+                    for (std::size_t i = 0; i < 5; ++i)
+                        figures[i] += cents(shown[i]);
+                }
+                const AssetReportSums sums = assetReportSums(db(), AssetReport::Disposals, query, divisor);
+                EXPECT_EQ(sums.rows, qint64(disposals.size())) << divisor;
+                ASSERT_EQ(sums.figures.size(), 6u);
+                EXPECT_EQ(sums.figures[3], double(currencies.size())) << divisor;
+                EXPECT_EQ(sums.currency, currencies.size() == 1 ? *currencies.begin() : QString()) << divisor;
+                const std::size_t shownAt[] = {0, 1, 2, 4, 5};
+                for (std::size_t i = 0; i < 5; ++i)
+                    EXPECT_EQ(cents(sums.figures[shownAt[i]]), figures[i]) << divisor << " figure " << i;
+            }
         }
 
         if (query.filter.supplier || query.filter.paymentAccount || query.filter.currency || query.filter.disposalMethod ||
@@ -1009,6 +1059,8 @@ TEST_F(AssetReportTest, LineTabsPagesAndSumsEqualTheWholeListOnEveryFilter)
     EXPECT_EQ(std::count_if(allAcquisitions.begin(), allAcquisitions.end(), [](const auto& r) { return r.assetCode == u"GONE"; }), 1);
     EXPECT_EQ(std::count_if(allMaintenance.begin(), allMaintenance.end(), [](const auto& r) { return r.assetCode == u"—"; }), 2);
     EXPECT_EQ(std::count_if(allMaintenance.begin(), allMaintenance.end(), [](const auto& r) { return r.serviceProvider == u"—"; }), 1);
+    EXPECT_EQ(std::count_if(allDisposals.begin(), allDisposals.end(), [](const auto& r) { return r.currency == u"USD"; }), 1);
+    EXPECT_EQ(std::count_if(allDisposals.begin(), allDisposals.end(), [](const auto& r) { return r.assetCode == u"GONE"; }), 1);
 }
 
 // A valuation page reads its own assets' additions, disposals and depreciation one asset at a
