@@ -1,8 +1,11 @@
 // The chart of accounts and the journal list over a book of a million journal lines (goals: the
 // chart's balances and a busy account's entries in 0.2 s each, cold, the journal's first page in
 // 50 ms). The entries are read warm and on a new connection (cold/1).
-// Set COA_BENCH_LINES to change the book's size.
+// Set COA_BENCH_LINES to change the book's size; KESTROVAN_COA_BOOK names a generated business
+// file (password from KESTROVAN_BENCH_PASSWORD) whose busiest and next busiest accounts' entries
+// are read cold as well.
 #include "bench_business.h"
+#include "business_generator.h"
 #include "features/gl/coa_account_entries.h"
 #include "features/gl/gl_queries.h"
 
@@ -175,6 +178,55 @@ void BM_JournalNextPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_JournalNextPage)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A generated book: its accounts by their lines, the busiest first (rank 0), the next (1) and
+// one in the middle of the chart's ranking (2), read on a new connection each time.
+struct GeneratedBook {
+    QString path = qEnvironmentVariable("KESTROVAN_COA_BOOK");
+    OpenedBusiness opened;
+    QStringList ranked;
+    void open()
+    {
+        opened.db.reset();
+        if (opened.connection)
+            opened.connection->close();
+        opened = openGeneratedBusiness(path, qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD"), true);
+    }
+    GeneratedBook()
+    {
+        open();
+        for (const auto& row : opened.db->customSelect(QStringLiteral("SELECT coa_account_id FROM ledger_day_totals WHERE "
+                                                                      "tenant_id = ? GROUP BY 1 ORDER BY total(line_count) DESC"),
+                                                       {opened.tenantId})
+                                   .rows)
+            ranked << row[0].toText();
+    }
+};
+
+void BM_GeneratedBookEntries(benchmark::State& state)
+{
+    if (qEnvironmentVariable("KESTROVAN_COA_BOOK").isEmpty()) {
+        state.SkipWithError("KESTROVAN_COA_BOOK names no generated book");
+        return;
+    }
+    static GeneratedBook b;
+    const qsizetype rank = state.range(0) == 2 ? b.ranked.size() / 2 : state.range(0);
+    if (rank >= b.ranked.size()) {
+        state.SkipWithError("the book has too few accounts");
+        return;
+    }
+    const QString account = b.ranked[rank];
+    size_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open();
+        state.ResumeTiming();
+        shown = loadCoaAccountEntries(*b.opened.db, b.opened.tenantId, {account}, false).size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["shown"] = double(shown);
+}
+BENCHMARK(BM_GeneratedBookEntries)->ArgName("rank")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(5);
 
 } // namespace
 

@@ -528,11 +528,26 @@ void readEntriesInRowOrder(AppDatabase& db, const QString& tenantId, const std::
 } // namespace statement_queries
 } // namespace
 
-GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                        const GeneralLedgerFilter& filter, const std::optional<GeneralLedgerCursor>& after,
-                                        int pageSize, const TranslateFunction& tr)
+namespace {
+namespace statement_queries {
+
+// The period's bounds narrowed to a key's date: the index then starts at the key instead of
+// reading the account's rows up to it (a second bound on the date beside the period's would
+// be left to filter the rows, the first page's all over again each time).
+std::pair<qint64, qint64> resumedBounds(std::pair<qint64, qint64> bounds, const std::optional<GeneralLedgerCursor>& resume,
+                                        bool ascending)
 {
-    using namespace statement_queries;
+    if (resume && ascending)
+        bounds.first = std::max(bounds.first, resume->date);
+    else if (resume)
+        bounds.second = std::min(bounds.second, resume->date);
+    return bounds;
+}
+
+GeneralLedgerPage readGeneralLedger(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                    const GeneralLedgerFilter& filter, const std::optional<GeneralLedgerCursor>& after,
+                                    int pageSize, int batchRows, const TranslateFunction& tr)
+{
     const std::vector<CoaAccount> accounts = db.coaAccounts().select(
         Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
     const std::vector<LedgerGroup> groups = ledgerGroups(accounts, filter);
@@ -580,73 +595,80 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
             else if (!ascending && !continuesRun)
                 balance = runTotal(index);
         }
-        const qint64 wanted = unlimited ? -1 : qint64(pageSize) - qint64(page.rows.size());
         if (unlimited)
-            readLineTextsInRowOrder(db, tenantId, group.accountIds, keptSums(db, tenantId, group.accountIds, bounds, filter).count,
-                                    rowOrder);
+            readLineTextsInRowOrder(db, tenantId, group.accountIds,
+                                    keptSums(db, tenantId, group.accountIds, bounds, filter).count, rowOrder);
         const bool linesRead = unlimited && rowOrder.linesRead;
         const bool entriesRead = unlimited && rowOrder.entriesRead;
-        // The same ten columns either way: the texts read in row order are taken by the ids.
-        SqlArgs args;
-        QString sql = QStringLiteral("SELECT g.entry_date, g.journal_no, g.line_order, g.debit, g.credit, ")
-            + (linesRead ? QStringLiteral("g.line_id, ") : QStringLiteral("l.description, "))
-            + (entriesRead ? QStringLiteral("g.entry_id, NULL, NULL, ")
-                           : QStringLiteral("e.description, e.reference_type, e.reference_id, "))
-            + QStringLiteral("g.coa_account_id FROM general_ledger_lines g ")
-            + (linesRead ? QString() : QStringLiteral("CROSS JOIN journal_lines l ON l.id = g.line_id "))
-            + (entriesRead ? QString() : QStringLiteral("CROSS JOIN journal_entries e ON e.id = g.entry_id "))
-            + QStringLiteral("WHERE ") + keptLinesWhere(tenantId, group.accountIds, bounds, filter, args);
-        if (resume) {
-            // The bound on the date alone lets the index start at the key instead of reading up to it.
-            sql += ascending ? QStringLiteral(" AND g.entry_date >= ? AND (g.entry_date, g.journal_no, g.line_order) > (?, ?, ?)")
-                             : QStringLiteral(" AND g.entry_date <= ? AND (g.entry_date, g.journal_no, g.line_order) < (?, ?, ?)");
-            args.push_back(resume->date);
-            args.push_back(resume->date);
-            args.push_back(resume->journalNo);
-            args.push_back(resume->lineOrder);
-            resume.reset();
-        }
-        sql += ascending ? QStringLiteral(" ORDER BY g.entry_date, g.journal_no, g.line_order LIMIT ?")
-                         : QStringLiteral(" ORDER BY g.entry_date DESC, g.journal_no DESC, g.line_order DESC LIMIT ?");
-        args.push_back(wanted);
-        const SqlResult lines = db.customSelect(sql, args);
         GeneralLedgerCursor last;
-        for (const auto& row : lines.rows) {
-            const double debit = row[3].toReal();
-            const double credit = row[4].toReal();
-            QString description = linesRead ? rowOrder.lineText.value(row[5].toText()) : row[5].isNull() ? QString() : row[5].toText();
-            RowOrderTexts::Entry entry;
-            if (entriesRead)
-                entry = rowOrder.entries.value(row[6].toText());
-            else
-                entry = {textOrAbsent(row[6]), textOrAbsent(row[7]), textOrAbsent(row[8])};
-            if (description.isEmpty() && entry.description)
-                description = *entry.description;
-            auto shownText = descriptionShown.find(description);
-            if (shownText == descriptionShown.end())
-                shownText = descriptionShown.insert(description, generalLedgerDescriptionShown(description, tr));
-            description = *shownText;
-            const std::optional<QString>& kind = entry.kind;
-            const QString kindKey = kind.value_or(QString());
-            auto label = labelOf.find(kindKey);
-            if (label == labelOf.end())
-                label = labelOf.insert(kindKey, journalRefTypeLabelFor(tr, kind));
-            const std::optional<QString>& referenceId = entry.referenceId;
-            double shown = balance;
-            if (ascending) {
-                balance += contribution(group, debit, credit);
-                shown = balance;
-            } else {
-                balance -= contribution(group, debit, credit);
+        // A whole read goes on from the last row of each batch, so no result holds the account.
+        for (;;) {
+            const qint64 wanted = unlimited ? qint64(batchRows) : qint64(pageSize) - qint64(page.rows.size());
+            // The same ten columns either way: the texts read in row order are taken by the ids.
+            SqlArgs args;
+            QString sql = QStringLiteral("SELECT g.entry_date, g.journal_no, g.line_order, g.debit, g.credit, ")
+                + (linesRead ? QStringLiteral("g.line_id, ") : QStringLiteral("l.description, "))
+                + (entriesRead ? QStringLiteral("g.entry_id, NULL, NULL, ")
+                               : QStringLiteral("e.description, e.reference_type, e.reference_id, "))
+                + QStringLiteral("g.coa_account_id FROM general_ledger_lines g ")
+                + (linesRead ? QString() : QStringLiteral("CROSS JOIN journal_lines l ON l.id = g.line_id "))
+                + (entriesRead ? QString() : QStringLiteral("CROSS JOIN journal_entries e ON e.id = g.entry_id "))
+                + QStringLiteral("WHERE ")
+                + keptLinesWhere(tenantId, group.accountIds, resumedBounds(bounds, resume, ascending), filter, args);
+            if (resume) {
+                sql += ascending ? QStringLiteral(" AND (g.entry_date, g.journal_no, g.line_order) > (?, ?, ?)")
+                                 : QStringLiteral(" AND (g.entry_date, g.journal_no, g.line_order) < (?, ?, ?)");
+                args.push_back(resume->date);
+                args.push_back(resume->journalNo);
+                args.push_back(resume->lineOrder);
+                resume.reset();
             }
-            const CoaAccount* account = group.accountOf.value(row[9].toText(), group.account);
-            auto accountName = accountShown.find(account);
-            if (accountName == accountShown.end())
-                accountName = accountShown.insert(account, generalLedgerAccountShown(*account, tr));
-            page.rows.push_back({account->accountCode, *accountName, credit,
-                                 QDateTime::fromSecsSinceEpoch(row[0].toInt()), debit, description, row[1].toText(),
-                                 generalLedgerReference(*label, referenceId), runningBalanceShown(shown)});
-            last = {place, row[0].toInt(), row[1].toText(), row[2].toInt(), balance};
+            sql += ascending ? QStringLiteral(" ORDER BY g.entry_date, g.journal_no, g.line_order LIMIT ?")
+                             : QStringLiteral(" ORDER BY g.entry_date DESC, g.journal_no DESC, g.line_order DESC LIMIT ?");
+            args.push_back(wanted);
+            const SqlResult lines = db.customSelect(sql, args);
+            for (const auto& row : lines.rows) {
+                const double debit = row[3].toReal();
+                const double credit = row[4].toReal();
+                QString description = linesRead ? rowOrder.lineText.value(row[5].toText())
+                    : row[5].isNull()           ? QString()
+                                                : row[5].toText();
+                RowOrderTexts::Entry entry;
+                if (entriesRead)
+                    entry = rowOrder.entries.value(row[6].toText());
+                else
+                    entry = {textOrAbsent(row[6]), textOrAbsent(row[7]), textOrAbsent(row[8])};
+                if (description.isEmpty() && entry.description)
+                    description = *entry.description;
+                auto shownText = descriptionShown.find(description);
+                if (shownText == descriptionShown.end())
+                    shownText = descriptionShown.insert(description, generalLedgerDescriptionShown(description, tr));
+                description = *shownText;
+                const std::optional<QString>& kind = entry.kind;
+                const QString kindKey = kind.value_or(QString());
+                auto label = labelOf.find(kindKey);
+                if (label == labelOf.end())
+                    label = labelOf.insert(kindKey, journalRefTypeLabelFor(tr, kind));
+                const std::optional<QString>& referenceId = entry.referenceId;
+                double shown = balance;
+                if (ascending) {
+                    balance += contribution(group, debit, credit);
+                    shown = balance;
+                } else {
+                    balance -= contribution(group, debit, credit);
+                }
+                const CoaAccount* account = group.accountOf.value(row[9].toText(), group.account);
+                auto accountName = accountShown.find(account);
+                if (accountName == accountShown.end())
+                    accountName = accountShown.insert(account, generalLedgerAccountShown(*account, tr));
+                page.rows.push_back({account->accountCode, *accountName, credit, QDateTime::fromSecsSinceEpoch(row[0].toInt()),
+                                     debit, description, row[1].toText(), generalLedgerReference(*label, referenceId),
+                                     runningBalanceShown(shown)});
+                last = {place, row[0].toInt(), row[1].toText(), row[2].toInt(), balance};
+            }
+            if (!unlimited || qint64(lines.rows.size()) < wanted)
+                break;
+            resume = last;
         }
         if (!unlimited && qint64(page.rows.size()) >= pageSize) {
             // Whether anything follows is found by the next call; an empty last page is possible.
@@ -657,10 +679,20 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
     return page;
 }
 
-std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr)
+} // namespace statement_queries
+} // namespace
+
+GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                        const GeneralLedgerFilter& filter, const std::optional<GeneralLedgerCursor>& after,
+                                        int pageSize, const TranslateFunction& tr)
 {
-    return loadGeneralLedgerPage(db, tenantId, period, filter, std::nullopt, 0, tr).rows;
+    return statement_queries::readGeneralLedger(db, tenantId, period, filter, after, pageSize, kGeneralLedgerBatchRows, tr);
+}
+
+std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr, int batchRows)
+{
+    return statement_queries::readGeneralLedger(db, tenantId, period, filter, std::nullopt, 0, std::max(1, batchRows), tr).rows;
 }
 
 GeneralLedgerSums loadGeneralLedgerSums(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,

@@ -77,9 +77,12 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRowsAt(AppDatabase& db, const QSt
                                                       const GeneralLedgerFilter& filter, qint64 offset, int limit,
                                                       const TranslateFunction& tr);
 
-// The period's general-ledger rows: only the lines of party accounts in admitted journals are read.
+// The period's general-ledger rows: only the lines of party accounts in admitted journals are read,
+// batchRows of them at a time, each batch going on from the last row of the one before.
+constexpr int kGeneralLedgerBatchRows = 8192;
 std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr);
+                                                    const GeneralLedgerFilter& filter, const TranslateFunction& tr,
+                                                    int batchRows = kGeneralLedgerBatchRows);
 std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                               const std::optional<QString>& expenseTypeId, const TranslateFunction& tr);
 std::vector<ExpenseType> loadTenantExpenseTypes(AppDatabase& db, const QString& tenantId);

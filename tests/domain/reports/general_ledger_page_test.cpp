@@ -124,6 +124,10 @@ protected:
                             const QStringList want = described(expected);
                             ASSERT_EQ(firstDifference(described(loadGeneralLedgerRows(db(), tenant, periods[p], filter, tr)), want),
                                       "");
+                            // The whole read in batches of three: each goes on from the last row, balance and all.
+                            ASSERT_EQ(
+                                firstDifference(described(loadGeneralLedgerRows(db(), tenant, periods[p], filter, tr, 3)), want),
+                                "");
                             GeneralLedgerPage first;
                             ASSERT_EQ(firstDifference(described(paged(periods[p], filter, 7, first)), want), "");
                             double debit = 0.0;
