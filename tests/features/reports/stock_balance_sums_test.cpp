@@ -317,4 +317,24 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
     }
 }
 
+// A file made before the out-of-stock records kept names and dates has them made again and
+// filled at the open, so its date-sorted pages read the dates the products have.
+TEST_F(StockBalanceSumsTest, AnOldFilesOutOfStockRecordsAreMadeAgainWithTheirDatesAtTheOpen)
+{
+    addTeaFromForm(tea);
+    record(sale({line(tea, 1, 100)}, 100));
+    exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = 0 WHERE product_id = 'tea'"));
+    const QStringList made = kept();
+    exec(QStringLiteral("DROP TABLE stock_out_records"));
+    exec(QStringLiteral("CREATE TABLE stock_out_records (product_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
+                        "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"));
+    exec(QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs, held) SELECT id, tenant_id, 0, 0 FROM products"));
+    db().migrate();
+    EXPECT_EQ(kept().join(u'\n').toStdString(), made.join(u'\n').toStdString());
+    const std::vector<StockLevelRow> rows = loadOutOfStockPage(db(), tenant, {}, std::nullopt, {0, 10, QStringLiteral("lastSalesDate"), false});
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.front().lastSale.has_value());
+    EXPECT_EQ(rows.size(), loadOutOfStock(db(), tenant, {}, std::nullopt).size());
+}
+
 } // namespace stock_balance_sums_test
