@@ -724,6 +724,11 @@ void BM_OutOfStockSortedByLastSaleCold(benchmark::State& state)
     outOfStockCold(state, deepSortedPage("lastSalesDate"));
 }
 
+void BM_OutOfStockSortedByLastPurchaseCold(benchmark::State& state)
+{
+    outOfStockCold(state, deepSortedPage("lastPurchaseDate"));
+}
+
 } // namespace
 
 BENCHMARK(BM_StockAvailability)->Unit(benchmark::kMillisecond);
@@ -761,6 +766,7 @@ BENCHMARK(BM_BatchWiseSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchWisePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockPagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockSortedByLastSaleCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OutOfStockSortedByLastPurchaseCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StockBalanceLargeCataloguePaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBalanceLargeCataloguePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StockBalanceLargeCatalogueSortedDeepPage)->Unit(benchmark::kMillisecond);

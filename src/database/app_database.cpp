@@ -197,6 +197,8 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);
+    // The out-of-stock records copy the last moves' dates, so those are made first.
+    ensureProductLastMoves(db, rebuild);
     ensureStockBalanceSums(db, rebuild);
     ensureEstimateDayTotals(db, rebuild);
     ensureJournalEntrySides(db, rebuild);
@@ -213,7 +215,6 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureDepotJournalGaps(db, rebuild);
     ensureDepotDaySums(db, rebuild);
     ensureShareholderNumberMarks(db, rebuild);
-    ensureProductLastMoves(db, rebuild);
     ensureAuditSecretChanges(db, rebuild);
     ensureAttendanceSpanCounts(db, rebuild);
     ensureAssetDepreciationSums(db, rebuild);

@@ -311,24 +311,45 @@ QString outsOf(const QString& product)
 // by warehouse lists it.
 const QString kHeldSql = QStringLiteral("EXISTS (SELECT 1 FROM product_warehouse_stock s WHERE s.product_id = p.id AND s.quantity <> 0)");
 
+// The product's name and its kept last purchase and sale, as the out-of-stock list sorts by them.
+QString outSortColumns(const QString& product)
+{
+    return QStringLiteral("%1.name_en, (SELECT k.last_sale FROM product_last_moves k WHERE k.product_id = %1.id), "
+                          "(SELECT k.last_purchase FROM product_last_moves k WHERE k.product_id = %1.id)")
+        .arg(product);
+}
+
+const QString kOutRecordsColumns = QStringLiteral("(product_id, tenant_id, outs, held, name, last_sale, last_purchase)");
+
 // The product's row taken again; an unlisted one has none.
 QString retakeOuts(const QString& productId)
 {
-    return QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs, held) SELECT p.id, COALESCE(p.tenant_id, ''), %2, %3 "
+    return QStringLiteral("INSERT INTO stock_out_records %4 SELECT p.id, COALESCE(p.tenant_id, ''), %2, %3, %5 "
                           "FROM products p WHERE p.id = %1 AND p.is_deleted = 0 ON CONFLICT (product_id) DO UPDATE SET "
-                          "tenant_id = excluded.tenant_id, outs = excluded.outs, held = excluded.held WHERE tenant_id IS NOT excluded.tenant_id "
-                          "OR outs IS NOT excluded.outs OR held IS NOT excluded.held; "
+                          "tenant_id = excluded.tenant_id, outs = excluded.outs, held = excluded.held, name = excluded.name, "
+                          "last_sale = excluded.last_sale, last_purchase = excluded.last_purchase WHERE tenant_id IS NOT excluded.tenant_id "
+                          "OR outs IS NOT excluded.outs OR held IS NOT excluded.held OR name IS NOT excluded.name "
+                          "OR last_sale IS NOT excluded.last_sale OR last_purchase IS NOT excluded.last_purchase; "
                           "DELETE FROM stock_out_records WHERE product_id = %1 AND NOT EXISTS (SELECT 1 FROM products p WHERE p.id = %1 "
                           "AND p.is_deleted = 0);")
-        .arg(productId, outsOf(QStringLiteral("p")), kHeldSql);
+        .arg(productId, outsOf(QStringLiteral("p")), kHeldSql, kOutRecordsColumns, outSortColumns(QStringLiteral("p")));
+}
+
+// A product's kept dates moved: its row's copies follow (a product without a row has none).
+QString retakeOutDates(const QString& productId)
+{
+    return QStringLiteral("UPDATE stock_out_records SET last_sale = (SELECT k.last_sale FROM product_last_moves k WHERE k.product_id = %1), "
+                          "last_purchase = (SELECT k.last_purchase FROM product_last_moves k WHERE k.product_id = %1) "
+                          "WHERE product_id = %1;")
+        .arg(productId);
 }
 
 void recountOutRecords(AppDatabase& db)
 {
     db.executor().execute(QStringLiteral("DELETE FROM stock_out_records"));
-    db.executor().execute(QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs, held) SELECT p.id, "
-                                         "COALESCE(p.tenant_id, ''), %1, %2 FROM products p WHERE p.is_deleted = 0")
-                              .arg(outsOf(QStringLiteral("p")), kHeldSql));
+    db.executor().execute(QStringLiteral("INSERT INTO stock_out_records %3 SELECT p.id, "
+                                         "COALESCE(p.tenant_id, ''), %1, %2, %4 FROM products p WHERE p.is_deleted = 0")
+                              .arg(outsOf(QStringLiteral("p")), kHeldSql, kOutRecordsColumns, outSortColumns(QStringLiteral("p"))));
 }
 
 const TriggerKeptTable& outRecords()
@@ -336,7 +357,8 @@ const TriggerKeptTable& outRecords()
     static const TriggerKeptTable table{
         kStockOutRecordsTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS stock_out_records (product_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
-                       "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"),
+                       "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0, name TEXT, last_sale INTEGER, "
+                       "last_purchase INTEGER) WITHOUT ROWID"),
         {
             {QStringLiteral("stock_out_records_stock_insert"), QStringLiteral("AFTER INSERT ON product_warehouse_stock"),
              retakeOuts(QStringLiteral("NEW.product_id"))},
@@ -348,14 +370,30 @@ const TriggerKeptTable& outRecords()
                             "OR (OLD.quantity IS NULL) <> (NEW.quantity IS NULL) OR (OLD.quantity <> 0) IS NOT (NEW.quantity <> 0)")},
             {QStringLiteral("stock_out_records_product_insert"), QStringLiteral("AFTER INSERT ON products"), retakeOuts(QStringLiteral("NEW.id"))},
             {QStringLiteral("stock_out_records_product_delete"), QStringLiteral("AFTER DELETE ON products"), retakeOuts(QStringLiteral("OLD.id"))},
-            {QStringLiteral("stock_out_records_product_update"), QStringLiteral("AFTER UPDATE OF id, tenant_id, is_deleted, quantity ON products"),
+            {QStringLiteral("stock_out_records_product_update"),
+             QStringLiteral("AFTER UPDATE OF id, tenant_id, is_deleted, quantity, name_en ON products"),
              retakeOuts(QStringLiteral("OLD.id")) + u' ' + retakeOuts(QStringLiteral("NEW.id")),
              QStringLiteral("OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.is_deleted IS NOT NEW.is_deleted "
-                            "OR (COALESCE(OLD.quantity, 0) <= 0.0001) <> (COALESCE(NEW.quantity, 0) <= 0.0001)")},
+                            "OR (COALESCE(OLD.quantity, 0) <= 0.0001) <> (COALESCE(NEW.quantity, 0) <= 0.0001) OR OLD.name_en IS NOT NEW.name_en")},
+            // Most sales move a date of a product already holding its row: one row rewritten.
+            {QStringLiteral("stock_out_records_moves_insert"), QStringLiteral("AFTER INSERT ON product_last_moves"),
+             retakeOutDates(QStringLiteral("NEW.product_id"))},
+            {QStringLiteral("stock_out_records_moves_delete"), QStringLiteral("AFTER DELETE ON product_last_moves"),
+             retakeOutDates(QStringLiteral("OLD.product_id"))},
+            {QStringLiteral("stock_out_records_moves_update"), QStringLiteral("AFTER UPDATE OF product_id, last_sale, last_purchase ON product_last_moves"),
+             retakeOutDates(QStringLiteral("OLD.product_id")) + u' ' + retakeOutDates(QStringLiteral("NEW.product_id")),
+             QStringLiteral("OLD.product_id IS NOT NEW.product_id OR OLD.last_sale IS NOT NEW.last_sale OR OLD.last_purchase IS NOT NEW.last_purchase")},
         },
         recountOutRecords,
         QStringLiteral("the out-of-stock records per product were incomplete and were taken again"),
-        {}};
+        // The out-of-stock list sorted by a date walks its products in that order, the ties by
+        // name, and passes those before its page by their counts alone.
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_out_records_last_sale ON stock_out_records (tenant_id, last_sale, name, outs) "
+                        "WHERE outs > 0"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_out_records_last_purchase ON stock_out_records (tenant_id, last_purchase, name, "
+                        "outs) WHERE outs > 0")},
+        // Files made before kept no names or dates.
+        [](AppDatabase& db) { dropEarlierKeptForm(db, outRecords(), QStringLiteral("last_purchase")); }};
     return table;
 }
 

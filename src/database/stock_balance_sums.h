@@ -29,7 +29,9 @@ inline const QString kStockListedValuesTable = QStringLiteral("stock_listed_valu
 inline const QString kStockBatchSumsTable = QStringLiteral("stock_batch_sums");
 // stock_out_records: per listed product, how many of its stock records hold nothing (up to
 // 0.0001), or whether it does itself without any record, and whether any record holds more or
-// less than nothing, kept by triggers on the stock records and the products; stock_out_counts:
+// less than nothing, with its name and its last sale and purchase (product_last_moves') that the
+// out-of-stock list sorts by, along partial indexes of the products out; kept by triggers on the
+// stock records, the products and product_last_moves; stock_out_counts:
 // per tenant those products with their empty records and the products holding stock summed, kept
 // on stock_out_records. The out-of-stock list's and the stock by warehouse's counts without a
 // filter read one row.

@@ -404,6 +404,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, product_id, movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR "
         "reference_type LIKE 'auto_production%')",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
+        "index|idx_stock_out_records_last_purchase|CREATE INDEX idx_stock_out_records_last_purchase ON stock_out_records (tenant_id, "
+        "last_purchase, name, outs) WHERE outs > 0",
+        "index|idx_stock_out_records_last_sale|CREATE INDEX idx_stock_out_records_last_sale ON stock_out_records (tenant_id, last_sale, "
+        "name, outs) WHERE outs > 0",
         "index|idx_stock_product_holdings_unlisted|CREATE INDEX idx_stock_product_holdings_unlisted ON stock_product_holdings "
         "(tenant_id, product_id) WHERE listed = 0",
         "index|idx_sync_records_status|CREATE INDEX idx_sync_records_status ON sync_records (status, created_at)",
@@ -745,7 +749,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|stock_out_counts|CREATE TABLE stock_out_counts (tenant_id TEXT NOT NULL PRIMARY KEY, products INTEGER NOT NULL "
         "DEFAULT 0, outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
         "table|stock_out_records|CREATE TABLE stock_out_records (product_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
-        "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
+        "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0, name TEXT, last_sale INTEGER, last_purchase INTEGER) "
+        "WITHOUT ROWID",
         "table|stock_product_holdings|CREATE TABLE stock_product_holdings (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "listed INTEGER NOT NULL DEFAULT 0, moves INTEGER NOT NULL DEFAULT 0, qty REAL NOT NULL DEFAULT 0, lots INTEGER NOT NULL "
         "DEFAULT 0, lot_qty REAL NOT NULL DEFAULT 0, lot_value REAL NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id)) "
@@ -1263,6 +1268,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|stock_out_counts_delete|stock_out_records",
         "trigger|stock_out_counts_insert|stock_out_records",
         "trigger|stock_out_counts_update|stock_out_records",
+        "trigger|stock_out_records_moves_delete|product_last_moves",
+        "trigger|stock_out_records_moves_insert|product_last_moves",
+        "trigger|stock_out_records_moves_update|product_last_moves",
         "trigger|stock_out_records_product_delete|products",
         "trigger|stock_out_records_product_insert|products",
         "trigger|stock_out_records_product_update|products",

@@ -902,13 +902,15 @@ SqlResult pageProducts(AppDatabase& db, const ReportSqlFilter& filter, const Sor
 }
 
 // fromWith gives the list's FROM and WHERE with the names tables asked for joined.
+// ownOrder and product name the list's own order and the product's id as the FROM has them.
 std::vector<StockLevelRow> warehouseStockPage(AppDatabase& db, const std::function<BoundSql(const QString&)>& fromWith,
-                                              const SortColumns& sorts, const InventoryPage& page)
+                                              const SortColumns& sorts, const InventoryPage& page,
+                                              const QString& ownOrder = kWarehouseStockOrder, const QString& product = QStringLiteral("p.id"))
 {
     // The page's records are found by their ids alone, then read whole: sorting the whole list
     // carries two ids per row instead of every column shown.
-    const BoundSql order = pageOrder(sorts, page, kWarehouseStockOrder);
-    const BoundSql found = sqlText(QStringLiteral("SELECT p.id, s.rowid")) + fromWith(namesJoinedFor(order.sql)) + order;
+    const BoundSql order = pageOrder(sorts, page, ownOrder);
+    const BoundSql found = sqlText(QStringLiteral("SELECT ") + product + QStringLiteral(", s.rowid")) + fromWith(namesJoinedFor(order.sql)) + order;
     std::vector<StockLevelRow> rows;
     for (const auto& key : db.customSelect(found.sql, found.args).rows) {
         const SqlResult result = db.customSelect(
@@ -1127,15 +1129,70 @@ int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryRep
 std::vector<StockLevelRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
                                                   const std::optional<QString>& supplierId, const InventoryPage& page)
 {
-    SortColumns sorts = warehouseStockSorts();
-    sorts.push_back({QStringLiteral("lastPurchaseDate"), sqlText(kLastPurchaseSql)});
-    sorts.push_back({QStringLiteral("lastSalesDate"), sqlText(kLastSaleSql)});
-    std::vector<StockLevelRow> rows = warehouseStockPage(
-        db,
-        [&](const QString& names) {
-            return warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, names, kOutCondition.sql, kOutCondition.args);
-        },
-        sorts, page);
+    const bool byDate = page.sortKey == u"lastPurchaseDate" || page.sortKey == u"lastSalesDate";
+    std::vector<StockLevelRow> rows;
+    if (byDate && !values.categoryId && !values.warehouseId && !supplierId) {
+        // Unnarrowed and sorted by a date: the products out are walked in that date's order along
+        // their kept records (ties by their kept names), and those before the page are passed by
+        // their kept count of rows; only the page's products' stock records are read.
+        const bool bySale = page.sortKey == u"lastSalesDate";
+        const QString date = bySale ? QStringLiteral("r.last_sale") : QStringLiteral("r.last_purchase");
+        // Named: both indexes hold the products out, and only the date's own gives its order.
+        const QString walked = QStringLiteral(" FROM stock_out_records r INDEXED BY ")
+                               + (bySale ? QStringLiteral("idx_stock_out_records_last_sale") : QStringLiteral("idx_stock_out_records_last_purchase"));
+        const QString productOrder = QStringLiteral(" ORDER BY ") + date + (page.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+                                     + QStringLiteral(", r.name, r.product_id");
+        const int offset = std::max(0, page.offset);
+        const int limit = std::max(0, page.limit);
+        // Each product out is one row at least, so the page's products are among these.
+        const SqlResult products
+            = db.customSelect(QStringLiteral("SELECT r.product_id, r.outs") + walked + QStringLiteral(" WHERE r.tenant_id = ? AND r.outs > 0")
+                                  + productOrder + QStringLiteral(" LIMIT ?"),
+                              {SqlValue(tenantId), SqlValue(static_cast<qint64>(offset) + limit)});
+        qint64 before = 0; // the rows of the products passed
+        qint64 seen = 0;
+        QStringList pageProducts;
+        for (const auto& row : products.rows) {
+            seen += row[1].toInt();
+            if (pageProducts.isEmpty() && seen <= offset) {
+                before = seen;
+                continue;
+            }
+            pageProducts << row[0].toText();
+            if (seen >= static_cast<qint64>(offset) + limit)
+                break;
+        }
+        if (pageProducts.isEmpty() || limit == 0)
+            return {};
+        const BoundSql ids = idList(pageProducts);
+        const SortColumns sorts{{*page.sortKey, sqlText(date)}};
+        // The page's products, found above among the tenant's products out, by their keys (no
+        // partial index of the products out would be read whole for them).
+        InventoryPage within = page;
+        within.offset = static_cast<int>(offset - before);
+        rows = warehouseStockPage(
+            db,
+            [&](const QString& names) {
+                return BoundSql{QStringLiteral(" FROM stock_out_records r LEFT JOIN product_warehouse_stock s ON s.product_id = r.product_id") + names
+                                    + QStringLiteral(" WHERE r.product_id IN (") + ids.sql
+                                    + QStringLiteral(") AND COALESCE(COALESCE(s.quantity, (SELECT x.quantity FROM products x WHERE "
+                                                     "x.id = r.product_id)), 0) <= ")
+                                    + QString::number(kOutOfStockAtMost, 'g', 17),
+                                ids.args};
+            },
+            sorts, within, QStringLiteral("r.name, r.product_id, w.name_en, s.warehouse_id, s.rowid"), QStringLiteral("r.product_id"));
+    } else {
+        SortColumns sorts = warehouseStockSorts();
+        sorts.push_back({QStringLiteral("lastPurchaseDate"), sqlText(kLastPurchaseSql)});
+        sorts.push_back({QStringLiteral("lastSalesDate"), sqlText(kLastSaleSql)});
+        rows = warehouseStockPage(
+            db,
+            [&](const QString& names) {
+                return warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, names, kOutCondition.sql,
+                                          kOutCondition.args);
+            },
+            sorts, page);
+    }
     if (rows.empty())
         return rows;
     // The dates of the page's products only, each one look-up along the product's movements.

@@ -36,7 +36,8 @@ protected:
                                    QStringLiteral("SELECT 'v', tenant_id, products, value FROM stock_listed_values ORDER BY 2"),
                                    QStringLiteral("SELECT 'b', tenant_id, warehouse_id, batches, lots, qty, value FROM stock_batch_sums "
                                                   "ORDER BY 2, 3"),
-                                   QStringLiteral("SELECT 'o', tenant_id, product_id, outs, held FROM stock_out_records ORDER BY 2, 3"),
+                                   QStringLiteral("SELECT 'o', tenant_id, product_id, outs, held, name, last_sale, last_purchase FROM stock_out_records "
+                                                  "ORDER BY 2, 3"),
                                    QStringLiteral("SELECT 'c', tenant_id, products, outs, held FROM stock_out_counts ORDER BY 2")})
             for (const auto& row : db().customSelect(sql).rows) {
                 QStringList cells;
@@ -224,6 +225,37 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
              // Out before and after, but no longer held.
              exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = 0 WHERE quantity < 0"));
          }},
+        // Products out in two records each, one never sold or bought, one sold and bought when
+        // tea last was: the date lists pass whole products by their counts and tie by name.
+        {"products out in several records",
+         [&] {
+             exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = 0 WHERE product_id = 'tea'"));
+             exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, quantity) VALUES ('idle', '%1', 'Almonds', 0), "
+                                 "('twin', '%1', 'Almonds', 0)")
+                      .arg(tenant));
+             exec(QStringLiteral("INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity) VALUES ('idle@w1', 'idle', "
+                                 "'w1', 0), ('idle@w2', 'idle', 'w2', -1), ('twin@w1', 'twin', 'w1', 0), ('twin@w2', 'twin', 'w2', 0)"));
+             exec(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, "
+                                 "reference_type, reference_id, movement_date, created_at) SELECT 'twin-' || movement_type, '%1', 'twin', "
+                                 "'w1', CASE movement_type WHEN 'sale' THEN -1 ELSE 1 END, 7, movement_type, 'sales_invoice', 'z', "
+                                 "max(movement_date), max(movement_date) FROM stock_movements WHERE product_id = 'tea' "
+                                 "AND movement_type IN ('sale', 'purchase') AND qty_delta <> 0 GROUP BY movement_type")
+                      .arg(tenant));
+             ASSERT_GE(countOutOfStock(db(), tenant, {}, std::nullopt), 6);
+         }},
+        {"a product renamed", [&] { exec(QStringLiteral("UPDATE products SET name_en = 'Aaa tea' WHERE id = 'tea'")); }},
+        // Another tenant's product out, sold and bought on the same days as this tenant's.
+        {"another tenant's stock",
+         [&] {
+             exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, quantity) VALUES ('elsewhere', 'other', 'Green tea', 0)"));
+             exec(QStringLiteral("INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity) VALUES ('elsewhere@w1', "
+                                 "'elsewhere', 'w1', 0)"));
+             exec(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, movement_type, "
+                                 "reference_type, reference_id, movement_date, created_at) SELECT 'elsewhere-' || movement_type, 'other', "
+                                 "'elsewhere', 'w1', qty_delta, 7, movement_type, 'sales_invoice', 'z', movement_date, movement_date "
+                                 "FROM stock_movements WHERE product_id = 'tea' AND movement_type IN ('sale', 'purchase') "
+                                 "GROUP BY movement_type"));
+         }},
         {"a product taken away outright", [&] { exec(QStringLiteral("DELETE FROM products WHERE id = 'pulled'")); }},
     };
 
@@ -246,6 +278,33 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
         expectBatchTotalsAreTheRows(shop, "the shop's batches");
         EXPECT_EQ(countOutOfStock(db(), tenant, {}, std::nullopt), static_cast<int>(loadOutOfStock(db(), tenant, {}, std::nullopt).size()));
         EXPECT_EQ(countStockByWarehouse(db(), tenant, {}), static_cast<int>(loadStockByWarehouse(db(), tenant, {}).rows.size()));
+        // Sorted by a date, every page is that of the whole list in its own order sorted by the
+        // date, ties kept (no date first going up, last going down).
+        const auto rowKey = [](const StockLevelRow& row) {
+            return row.product.id + u'|' + row.warehouse + u'|' + QString::number(row.quantity);
+        };
+        const std::vector<StockLevelRow> outs = loadOutOfStock(db(), tenant, {}, std::nullopt);
+        for (const bool bySale : {true, false})
+            for (const bool ascending : {true, false}) {
+                const QString key = bySale ? QStringLiteral("lastSalesDate") : QStringLiteral("lastPurchaseDate");
+                const std::string sorted = key.toStdString() + (ascending ? " up" : " down");
+                std::vector<StockLevelRow> expected = outs;
+                std::stable_sort(expected.begin(), expected.end(), [&](const StockLevelRow& a, const StockLevelRow& b) {
+                    const std::optional<QDateTime>& x = bySale ? a.lastSale : a.lastPurchase;
+                    const std::optional<QDateTime>& y = bySale ? b.lastSale : b.lastPurchase;
+                    return ascending ? (!x && y) || (x && y && *x < *y) : (x && !y) || (x && y && *y < *x);
+                });
+                QStringList expectedKeys;
+                for (const StockLevelRow& row : expected)
+                    expectedKeys << rowKey(row);
+                for (const int size : {1, 2, 3, 1000})
+                    for (int offset = 0; offset <= expectedKeys.size(); offset += size) {
+                        QStringList page;
+                        for (const StockLevelRow& row : loadOutOfStockPage(db(), tenant, {}, std::nullopt, {offset, size, key, ascending}))
+                            page << rowKey(row);
+                        EXPECT_EQ(page, expectedKeys.mid(offset, size)) << sorted << " offset " << offset << " size " << size;
+                    }
+            }
         // A page's lines are the whole read's exactly, down to which warehouses hold any of the product.
         for (const InventoryReportFilter& filter : {InventoryReportFilter{}, range, shop}) {
             const std::vector<StockBalanceLine> whole = loadStockBalance(db(), tenant, filter).lines;
@@ -256,6 +315,26 @@ TEST_F(StockBalanceSumsTest, AfterEveryKindOfStockChangeTheKeptSumsAreARecountAn
                 EXPECT_TRUE(page[i] == whole[i]) << qPrintable(whole[i].product.id);
         }
     }
+}
+
+// A file made before the out-of-stock records kept names and dates has them made again and
+// filled at the open, so its date-sorted pages read the dates the products have.
+TEST_F(StockBalanceSumsTest, AnOldFilesOutOfStockRecordsAreMadeAgainWithTheirDatesAtTheOpen)
+{
+    addTeaFromForm(tea);
+    record(sale({line(tea, 1, 100)}, 100));
+    exec(QStringLiteral("UPDATE product_warehouse_stock SET quantity = 0 WHERE product_id = 'tea'"));
+    const QStringList made = kept();
+    exec(QStringLiteral("DROP TABLE stock_out_records"));
+    exec(QStringLiteral("CREATE TABLE stock_out_records (product_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
+                        "outs INTEGER NOT NULL DEFAULT 0, held INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID"));
+    exec(QStringLiteral("INSERT INTO stock_out_records (product_id, tenant_id, outs, held) SELECT id, tenant_id, 0, 0 FROM products"));
+    db().migrate();
+    EXPECT_EQ(kept().join(u'\n').toStdString(), made.join(u'\n').toStdString());
+    const std::vector<StockLevelRow> rows = loadOutOfStockPage(db(), tenant, {}, std::nullopt, {0, 10, QStringLiteral("lastSalesDate"), false});
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.front().lastSale.has_value());
+    EXPECT_EQ(rows.size(), loadOutOfStock(db(), tenant, {}, std::nullopt).size());
 }
 
 } // namespace stock_balance_sums_test
