@@ -161,6 +161,7 @@ kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/imei_picker_dialog_test.cpp
   tests/ui/widgets/fiscal_year_filter_bar_test.cpp
   tests/ui/widgets/list_parts_test.cpp
+  tests/ui/widgets/box_drawn_label_test.cpp
   tests/ui/widgets/dialog_fit_test.cpp
   tests/ui/widgets/shortcut_underline_test.cpp
   tests/ui/widgets/depot_controls_test.cpp
@@ -329,7 +330,6 @@ kestrovan_unity_group(domain_tests 2
   tests/domain/reports/purchase_report_pages_test.cpp
   tests/domain/rules/trade_rules_test.cpp
   tests/domain/rules/production_rules_test.cpp
-  tests/domain/stock/inventory_service_test.cpp
   tests/domain/stock/imei_service_test.cpp
   tests/domain/stock/stock_random_test.cpp
   tests/domain/trade/sale_additional_service_test.cpp
@@ -405,6 +405,7 @@ kestrovan_unity_group(domain_tests 7
   tests/domain/reports/production_report_queries_test.cpp)
 kestrovan_unity_group(domain_tests 8
   tests/domain/rules/accounting_rules_test.cpp
+  tests/domain/stock/inventory_service_test.cpp
   tests/domain/stock/unit_hierarchy_test.cpp
   tests/domain/trade/purchase_service_test.cpp)
 kestrovan_unity_group(expenses_gui_tests 0
@@ -737,7 +738,6 @@ kestrovan_unity_group(kestrovan_domain 2
   src/domain/reports/ar_ap_balances.cpp
   src/domain/reports/asset_report_queries.cpp
   src/domain/reports/expense_report_queries.cpp
-  src/domain/reports/hr_leave_report_queries.cpp
   src/domain/reports/report_local_day.cpp
   src/domain/reports/report_sql_filter.cpp
   src/domain/reports/sales_line_day_spans.cpp
@@ -753,6 +753,7 @@ kestrovan_unity_group(kestrovan_domain 2
   src/domain/stock/unit_options.cpp
   src/domain/trade/invoice_numbers.cpp
   src/domain/trade/purchase_reversal_exception.cpp
+  src/domain/trade/till_sale_service.cpp
   src/domain/trade/trade_rules.cpp
   src/domain/users/business_setup_service.cpp
   src/domain/users/own_credentials.cpp
@@ -764,8 +765,7 @@ kestrovan_unity_group(kestrovan_domain 2
 kestrovan_unity_group(kestrovan_domain 3
   src/domain/accounting/expense_service.cpp
   src/domain/reports/hr_benefit_report_queries.cpp
-  src/domain/reports/sales_report_queries.cpp
-  src/domain/trade/till_sale_service.cpp
+  src/domain/reports/hr_leave_report_queries.cpp
   src/domain/trade/transit_exception.cpp
   src/domain/users/staff_restore.cpp)
 kestrovan_unity_group(kestrovan_domain 4
@@ -792,6 +792,7 @@ kestrovan_unity_group(kestrovan_domain 5
   src/domain/payroll/payroll_service.cpp
   src/domain/production/manual_production_service.cpp
   src/domain/reports/ledger_report_tables.cpp
+  src/domain/reports/sales_report_queries.cpp
   src/domain/reports/transaction_history.cpp
   src/domain/settings/reminder_service.cpp
   src/domain/stock/product_writes.cpp
@@ -804,7 +805,8 @@ kestrovan_unity_group(kestrovan_domain 6
   src/domain/parties/balance_adjustment.cpp
   src/domain/parties/party_account_service.cpp
   src/domain/payroll/salary_tax_service.cpp
-  src/domain/reports/inventory_report_queries.cpp
+  src/domain/reports/production_report_queries.cpp
+  src/domain/reports/statement_queries.cpp
   src/domain/stock/inventory_service.cpp
   src/domain/trade/purchase_posting.cpp
   src/domain/trade/service_catalog_service.cpp
@@ -815,14 +817,13 @@ kestrovan_unity_group(kestrovan_domain 7
   src/domain/reports/sales_report_services.cpp)
 kestrovan_unity_group(kestrovan_domain 8
   src/domain/production/auto_production_service.cpp
-  src/domain/reports/production_report_queries.cpp
   src/domain/stock/product_import.cpp
   src/domain/trade/estimate_service.cpp)
 kestrovan_unity_group(kestrovan_domain 9
   src/domain/reports/financial_statements.cpp
   src/domain/stock/imei_service.cpp)
 kestrovan_unity_group(kestrovan_domain 10
-  src/domain/reports/statement_queries.cpp
+  src/domain/reports/inventory_report_queries.cpp
   src/domain/stock/stock_adjustment_service.cpp
   src/domain/trade/sale_service.cpp)
 kestrovan_unity_group(kestrovan_domain 11
@@ -1021,6 +1022,7 @@ kestrovan_unity_group(kestrovan_ui 1
   src/ui/widgets/app_logo_mark.cpp
   src/ui/widgets/app_notify.cpp
   src/ui/widgets/bar_chart_widget.cpp
+  src/ui/widgets/box_drawn_label.cpp
   src/ui/widgets/column_filter_bar.cpp
   src/ui/widgets/create_master_data_dialog.cpp
   src/ui/widgets/create_warehouse_dialog.cpp
@@ -1045,8 +1047,7 @@ kestrovan_unity_group(kestrovan_ui 1
   src/ui/widgets/report_page.cpp
   src/ui/widgets/responsive_header_bar.cpp
   src/ui/widgets/row_scroll.cpp
-  src/ui/widgets/signed_in_check.cpp
-  src/ui/widgets/sort_order_button.cpp)
+  src/ui/widgets/signed_in_check.cpp)
 kestrovan_unity_group(kestrovan_ui 2
   src/ui/shell/module_shortcuts.cpp
   src/ui/widgets/account_statement_print.cpp
@@ -1096,6 +1097,7 @@ kestrovan_unity_group(kestrovan_ui 3
   src/ui/widgets/report_stat.cpp
   src/ui/widgets/report_style.cpp
   src/ui/widgets/returns_table_header.cpp
+  src/ui/widgets/sort_order_button.cpp
   src/ui/widgets/tab_hub_shell.cpp
   src/ui/widgets/tap_frame.cpp
   src/ui/widgets/text_selection_area.cpp
