@@ -379,10 +379,13 @@ public:
             *plain = found->plain.get();
         return found->font;
     }
+    // A generation names one document on one thread, drawn from one count for all threads: a
+    // statement measured on the screen's thread is written on a worker, whose own first document
+    // would otherwise share a number with it and take its faces, gone with its measure.
     void enter()
     {
         if (m_depth++ == 0)
-            ++m_generation;
+            m_generation = nextGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     // Which document the faces were made for; 0 outside any.
     quint64 generation() const { return m_depth > 0 ? m_generation : 0; }
@@ -407,6 +410,7 @@ private:
     QHash<QString, Face> m_fonts;
     int m_depth = 0;
     quint64 m_generation = 0;
+    static inline std::atomic<quint64> nextGeneration{0};
 };
 
 ShapedRing& shapedRing()

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 pdf::Node cellText(const QString& text, bool bold = false)
@@ -364,4 +366,42 @@ TEST(PdfLayout, TextsDrawnFromTheirGlyphsLookAndReadAsTheirLaidOutLines)
             EXPECT_EQ(differing, 0) << "pixels that differ at 4 pixels a point";
         }
     }
+}
+
+// A statement is measured on the screen's thread and written on the preview's worker. Each is a
+// thread's first document: the worker must lay its texts out in faces of its own, not in those
+// the other thread measured with, which went with that measure.
+TEST(PdfLayout, ADocumentMeasuredOnOneThreadIsWrittenOnAnotherAsOneMeasuredThere)
+{
+    const auto statement = [] {
+        std::vector<pdf::Node> lines;
+        for (int i = 1; i <= 40; ++i)
+            lines.push_back(pdf::row({cellText(QStringLiteral("Account %1").arg(i)),
+                                      cellText(QStringLiteral("AFN %1.50").arg(i * 1234), i % 2 == 0)}));
+        return pdf::column(std::move(lines));
+    };
+    const auto onAThreadOfItsOwn = [](const std::function<void()>& work) { std::thread(work).join(); };
+    const pdf::Node body = statement();
+    pdf::Document measured(testTheme());
+    measured.addFlow(a4PageFormat(), {body});
+    double height = 0;
+    onAThreadOfItsOwn([&] { height = measured.measure(body, 480); });
+    QByteArray written;
+    onAThreadOfItsOwn([&] { written = measured.save(); });
+    pdf::Document untouched(testTheme());
+    untouched.addFlow(a4PageFormat(), {statement()});
+    QByteArray expected;
+    onAThreadOfItsOwn([&] { expected = untouched.save(); });
+
+    EXPECT_GT(height, 40 * 9.0);
+    const PdfReadBack actual(written);
+    const PdfReadBack wanted(expected);
+    ASSERT_TRUE(actual.ready());
+    ASSERT_TRUE(wanted.ready());
+    ASSERT_EQ(actual.pageCount(), wanted.pageCount());
+    EXPECT_EQ(actual.text(0).toStdString(), wanted.text(0).toStdString());
+    const QImage page = actual.render(0, 2);
+    const QImage reference = wanted.render(0, 2);
+    ASSERT_EQ(page.size(), reference.size());
+    EXPECT_TRUE(page == reference) << "the page measured on another thread draws other pixels";
 }
