@@ -51,6 +51,17 @@ InvoicePrintScreen::InvoicePrintScreen(SalesEnvironment env, QString id, After a
     startLoad();
 }
 
+// The document is the older child and would go first: the preview, whose thread may still be drawing
+// its pages, goes before it.
+InvoicePrintScreen::~InvoicePrintScreen()
+{
+    if (!m_body)
+        return;
+    for (QPdfView* shown : m_body->findChildren<QPdfView*>())
+        shown->setDocument(nullptr);
+    delete m_body.data();
+}
+
 QString InvoicePrintScreen::interfaceLanguage() const
 {
     return m_env.languageCode ? m_env.languageCode() : QStringLiteral("en");
@@ -201,17 +212,16 @@ std::optional<QString> InvoicePrintScreen::doShare()
 void InvoicePrintScreen::render()
 {
     using namespace invoice_print_screen;
-    if (m_content) {
-        // The old preview lives until the loop deletes it and draws its pages on a thread of its own:
-        // it lets go of the document first, so the document can be loaded again under it.
-        for (QPdfView* shown : m_content->findChildren<QPdfView*>())
-            shown->setDocument(nullptr);
-        m_root->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+    // The bar is made again for every state; the page under it only when what it shows changes, so
+    // a busy mark never takes away a preview whose pages are still being drawn on their own thread.
+    if (m_bar) {
+        m_root->removeWidget(m_bar);
+        m_bar->hide();
+        m_bar->setParent(nullptr);
+        m_bar->deleteLater();
     }
     auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("previewBar"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -271,7 +281,8 @@ void InvoicePrintScreen::render()
                 button->setAutoRaise(true);
                 button->setText(QString::fromUtf8(glyph));
                 button->setToolTip(tip);
-                connect(button, &QToolButton::clicked, this, std::move(run));
+                // The press only asks: the work and its redraws run once the click has returned.
+                connect(button, &QToolButton::clicked, this, std::move(run), Qt::QueuedConnection);
                 bar->addWidget(button);
             };
             action("shareButton", "⇪", label("share", "Share"), [this] { doShare(); });
@@ -280,6 +291,48 @@ void InvoicePrintScreen::render()
         }
     }
     column->addLayout(bar);
+    m_root->insertWidget(0, content);
+    m_bar = content;
+
+    QString bodyKey;
+    switch (m_state.load) {
+    case InvoicePrintState::Load::running:
+        bodyKey = QStringLiteral("running");
+        break;
+    case InvoicePrintState::Load::failed:
+        bodyKey = QStringLiteral("failed\n") + m_state.loadError;
+        break;
+    case InvoicePrintState::Load::missing:
+        bodyKey = QStringLiteral("missing");
+        break;
+    case InvoicePrintState::Load::ready:
+        bodyKey = QStringLiteral("ready\n") + m_state.previewKey();
+        break;
+    }
+    if (m_body && bodyKey == m_bodyKey && !(m_state.load == InvoicePrintState::Load::ready && m_previewBytes.isEmpty()))
+        return;
+    if (m_body) {
+        m_root->removeWidget(m_body);
+        const QList<QPdfView*> previews = m_body->findChildren<QPdfView*>();
+        if (!previews.isEmpty()) {
+            // A preview draws its pages on a thread of its own: it goes now, and its going waits for that
+            // thread, so no page is still being drawn from the document when it is closed and loaded again.
+            // Nothing in it asks for a redraw, so no handler of its own is running.
+            for (QPdfView* shown : previews)
+                shown->setDocument(nullptr);
+            delete m_body.data();
+        } else {
+            // It may hold the pressed retry button: it goes once the loop is back.
+            m_body->hide();
+            m_body->setParent(nullptr);
+            m_body->deleteLater();
+        }
+    }
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("previewBody"));
+    column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    content = body;
 
     switch (m_state.load) {
     case InvoicePrintState::Load::running: {
@@ -358,6 +411,7 @@ void InvoicePrintScreen::render()
         break;
     }
     }
-    m_root->addWidget(content);
-    m_content = content;
+    m_root->addWidget(body, 1);
+    m_body = body;
+    m_bodyKey = bodyKey;
 }

@@ -24,6 +24,7 @@ public:
     using After = std::function<void(QObject* context, int ms, std::function<void()> work)>;
 
     InvoicePrintScreen(SalesEnvironment env, QString id, After after = {}, QWidget* parent = nullptr);
+    ~InvoicePrintScreen() override;
 
     InvoicePrintState& state() { return m_state; }
     int builds() const { return m_builds; }
@@ -54,7 +55,9 @@ private:
     QByteArray m_previewBytes;
     QString m_previewKey;
     QVBoxLayout* m_root = nullptr;
-    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_bar;
+    QPointer<QWidget> m_body;
+    QString m_bodyKey;
     QBuffer m_buffer;
     QPdfDocument* m_document = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "print/pdf_read_back.h"
 #include "sales_register_fixture.h"
 #include "ui/state/print_preview_state.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -279,6 +280,28 @@ TEST_F(PrintScreenTest, ScaleLanguagesPrintingAndSharing)
     EXPECT_EQ(QFileInfo(*second).fileName(), "INV-D-9.pdf");
     EXPECT_EQ(shared.back().first, "Invoice INV-D-9");
     QFile::remove(*second);
+
+    // A pressed button only asks: the work and its busy redraws come once the click has returned,
+    // and they keep the preview whose pages may still be drawn on their own thread.
+    const qsizetype sharedBefore = shared.size();
+    const int printsBefore = printer->calls;
+    for (const char* name : {"shareButton", "savePdfButton", "printButton"}) {
+        const QPointer<QPdfView> preview = page.findChild<QPdfView*>(QStringLiteral("pdfPreview"));
+        ASSERT_FALSE(preview.isNull());
+        const int builds = page.builds();
+        auto* button = page.findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+        EXPECT_EQ(page.builds(), builds) << name << ": nothing is built inside the click";
+        EXPECT_FALSE(page.state().busy) << name;
+        ASSERT_TRUE(processEventsUntil([&] { return page.builds() > builds && !page.state().busy; })) << name;
+        processEventsFor(20);
+        EXPECT_FALSE(preview.isNull()) << name;
+        EXPECT_EQ(page.findChild<QPdfView*>(QStringLiteral("pdfPreview")), preview.data()) << name;
+    }
+    ASSERT_EQ(shared.size(), sharedBefore + 1);
+    QFile::remove(shared.back().second);
+    EXPECT_EQ(printer->calls, printsBefore + 1);
 }
 
 } // namespace
