@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -61,6 +62,13 @@ WorkerBook& book()
     return *kept;
 }
 
+qint64 threadCpuNs()
+{
+    timespec at{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+    return qint64(at.tv_sec) * 1000000000 + at.tv_nsec;
+}
+
 ExpenseListFilter openingFilter(const QString& search)
 {
     FiscalYear year;
@@ -79,16 +87,20 @@ void firstPage(benchmark::State& state, const QString& search)
     QObject owner;
     ListFrameReader reader(&owner, b.interfaceDb, expenseListTables(), [] {});
     std::atomic<int> onInterface{0};
+    std::atomic<qint64> workerCpuNs{0};
     QThread* const interfaceThread = QThread::currentThread();
     int total = 0;
     for (auto _ : state) {
         bool delivered = false;
         reader.load(
             openingFilter(search), 0,
-            [&onInterface, interfaceThread](AppDatabase& db, const ExpenseListFilter& filter, int page) {
+            [&onInterface, &workerCpuNs, interfaceThread](AppDatabase& db, const ExpenseListFilter& filter, int page) {
                 if (QThread::currentThread() == interfaceThread)
                     ++onInterface;
-                return loadExpenseListPage(db, filter, page);
+                const qint64 before = threadCpuNs();
+                ExpenseListPage read = loadExpenseListPage(db, filter, page);
+                workerCpuNs += threadCpuNs() - before;
+                return read;
             },
             [&](ExpenseListPage read) {
                 total = read.slice.total;
@@ -101,6 +113,8 @@ void firstPage(benchmark::State& state, const QString& search)
     state.counters["rows"] = double(b.rows);
     state.counters["listed"] = double(total);
     state.counters["onInterfaceThread"] = double(onInterface.load());
+    // The read's own CPU on the worker, which the CPU column (the interface thread's) leaves out.
+    state.counters["workerCpuMs"] = benchmark::Counter(double(workerCpuNs.load()) / 1e6, benchmark::Counter::kAvgIterations);
 }
 
 void expenseFirstPage(benchmark::State& state)

@@ -342,7 +342,7 @@ BENCHMARK(BM_SparseShortSearch)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark
 BENCHMARK(BM_BroadSearch)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 5, 1)})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadSearchByActivity)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadSearchWithFilter)
-    ->ArgsProduct({{300000}, {0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{300000, 1000000}, {0, 1, 2}, {0, 1}})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

@@ -11,6 +11,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,15 +54,14 @@ const QString kTextIndex = QStringLiteral("expenses_search");
 const QString kTextTest = QStringLiteral("instr(fold_search(notes), ?) > 0 OR instr(fold_search(employee_name), ?) > 0 "
                                          "OR instr(fold_search(reference_no), ?) > 0");
 
-// Every test but the type's, for the rows of one type or the counts of all. With candidates
-// (a phrase of the texts' index) only the rows it names are read, and only their texts are
-// tested: the searched types' rows are taken apart (typedRows).
-ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStringList& searchedTypes,
-                   const std::optional<QString>& candidates = std::nullopt, bool namedAbove = false,
+// Every test but the type's, for the rows of one type or the counts of all. With named (the
+// statement's own "named" rows hold the texts' index's answer) only those rows are read, and
+// only their texts are tested: the searched types' rows are taken apart.
+ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStringList& searchedTypes, bool named = false,
                    const std::optional<QString>& typeId = std::nullopt)
 {
     // The unary pluses keep the engine on the few candidates, off the tenant's dates.
-    const QString plus = candidates ? QStringLiteral("+") : QString();
+    const QString plus = named ? QStringLiteral("+") : QString();
     ListWhere where(plus + QStringLiteral("tenant_id = ?"), {filter.tenantId});
     if (w.from && w.to)
         where.add(plus + QStringLiteral("expense_date BETWEEN ? AND ?"), {*w.from, *w.to});
@@ -70,17 +72,11 @@ ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStri
     if (filter.paymentMethod)
         where.add(QStringLiteral("payment_method = ?"), {*filter.paymentMethod});
     // A page's type before the texts' test: the engine tests in the written order, and folding
-    // the texts of every candidate of every type cost a page of one type as much as the count.
+    // the texts of every type's rows cost a page of one type as much as the count.
     if (typeId)
         where.add(QStringLiteral("expense_type_id = ?"), {*typeId});
-    if (candidates) {
-        // namedAbove: the statement's own "named" rows hold the index's answer already.
-        if (namedAbove)
-            where.add(QStringLiteral("rowid IN (SELECT rowid FROM named)"));
-        else
-            where.add(QStringLiteral("rowid IN (SELECT rowid FROM ") + kTextIndex + QStringLiteral(" WHERE ") + kTextIndex
-                          + QStringLiteral(" MATCH ?)"),
-                      {*candidates});
+    if (named) {
+        where.add(QStringLiteral("rowid IN (SELECT rowid FROM named)"));
         const QString needle = foldForSearch(filter.search);
         where.add(u'(' + kTextTest + u')', {needle, needle, needle});
         if (!searchedTypes.isEmpty()) {
@@ -164,25 +160,33 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
     // The index is asked once for the count and how many it names.
     std::optional<QString> candidates;
     QHash<QString, qint64> counts;
+    // With candidates: each type's rows the texts' test kept, as (date, row id).
+    QHash<QString, std::vector<std::pair<qint64, qint64>>> found;
     if (!filter.search.isEmpty() && !w.nothing) {
         for (const QString& phrase : piecesPhrases(needle)) {
-            const ListWhere where = rowWhere(filter, w, searchedTypes, phrase, true);
+            const ListWhere where = rowWhere(filter, w, searchedTypes, true);
             SqlArgs args{phrase, qint64(kExpenseSearchFewCandidates) + 1};
             args.insert(args.end(), where.args.begin(), where.args.end());
+            // The rows found come back with their type and date, not only counted: the page is cut
+            // from them, so the index and the candidates' rows are read once, not again per page.
             const SqlResult rows = db.customSelect(
                 QStringLiteral("WITH named AS MATERIALIZED (SELECT rowid FROM ") + kTextIndex + QStringLiteral(" WHERE ")
                     + kTextIndex
-                    + QStringLiteral(" MATCH ? LIMIT ?) SELECT 0, NULL, count(*) FROM named UNION ALL SELECT 1, expense_type_id, "
-                                     "count(*) FROM expenses WHERE ")
-                    + where.sql + QStringLiteral(" GROUP BY expense_type_id"),
+                    + QStringLiteral(" MATCH ? LIMIT ?) SELECT 0, NULL, count(*), NULL FROM named UNION ALL SELECT 1, "
+                                     "expense_type_id, expense_date, rowid FROM expenses WHERE ")
+                    + where.sql,
                 args);
             const auto named = std::find_if(rows.rows.begin(), rows.rows.end(), [](const auto& row) { return row[0].toInt() == 0; });
             if (named == rows.rows.end() || (*named)[2].toInt() > kExpenseSearchFewCandidates)
                 continue;
             candidates = phrase;
-            for (const auto& row : rows.rows)
-                if (row[0].toInt() == 1)
-                    counts[row[1].isNull() ? QString() : row[1].toText()] += row[2].toInt();
+            for (const auto& row : rows.rows) {
+                if (row[0].toInt() != 1)
+                    continue;
+                const QString type = row[1].isNull() ? QString() : row[1].toText();
+                ++counts[type];
+                found[type].push_back({row[2].toInt(), row[3].toInt()});
+            }
             if (!searchedTypes.isEmpty()) {
                 const QHash<QString, qint64> typed = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
                 for (const QString& id : std::as_const(searchedTypes))
@@ -240,15 +244,31 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
             skip -= group.rows;
             continue;
         }
-        const ListWhere where = candidates && searchedTypes.contains(group.typeId)
-            ? rowWhere(unsearched, w, {}, std::nullopt, false, group.typeId)
-            : rowWhere(filter, w, searchedTypes, candidates, false, group.typeId);
         // Within a type the newest first; the row id keeps the pages stable.
-        const std::vector<Expense> rows = db.expenses().select(Query{.where = where.sql,
-                                                                     .args = where.args,
-                                                                     .orderBy = QStringLiteral("expense_date DESC, rowid DESC"),
-                                                                     .limit = int(wanted),
-                                                                     .offset = int(skip)});
+        const QString newestFirst = QStringLiteral("expense_date DESC, rowid DESC");
+        std::vector<Expense> rows;
+        if (candidates && !searchedTypes.contains(group.typeId)) {
+            // The found rows of the type in the list's order; the page's few read by row id.
+            std::vector<std::pair<qint64, qint64>>& of = found[group.typeId];
+            const auto from = of.begin() + std::min<qint64>(skip, qint64(of.size()));
+            const auto to = from + std::min<qint64>(wanted, of.end() - from);
+            std::partial_sort(of.begin(), to, of.end(), std::greater<>());
+            QStringList marks;
+            SqlArgs ids;
+            for (auto it = from; it != to; ++it) {
+                marks.append(QStringLiteral("?"));
+                ids.push_back(it->second);
+            }
+            if (!ids.empty())
+                rows = db.expenses().select(Query{.where = QStringLiteral("rowid IN (") + marks.join(u',') + u')',
+                                                  .args = std::move(ids),
+                                                  .orderBy = newestFirst});
+        } else {
+            const ListWhere where = candidates ? rowWhere(unsearched, w, {}, false, group.typeId)
+                                               : rowWhere(filter, w, searchedTypes, false, group.typeId);
+            rows = db.expenses().select(
+                Query{.where = where.sql, .args = where.args, .orderBy = newestFirst, .limit = int(wanted), .offset = int(skip)});
+        }
         for (const Expense& row : rows)
             result.slice.rows.append(row);
         wanted -= qint64(rows.size());

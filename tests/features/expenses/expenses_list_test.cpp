@@ -254,6 +254,42 @@ TEST_F(ExpenseListTest, TheTextsIndexFollowsRewrittenAndDeletedExpenses)
     EXPECT_EQ(found(QStringLiteral("ink")), QStringList{});
 }
 
+// A search read from the texts' index cuts its pages from the rows it found: walked page by page
+// it gives the whole list's order (types by name, the newest first, the later row first on a
+// tie) with the rows not holding the text left out, across pages that start inside a type.
+TEST_F(ExpenseListTest, SearchedPagesKeepTheWholeListsOrder)
+{
+    QRandomGenerator random(5);
+    QStringList holding;
+    for (int i = 0; i < 60; ++i) {
+        const bool held = i % 3 != 0;
+        const QString id = QStringLiteral("%1%2").arg(held ? u'p' : u'x').arg(i, 2, 10, QLatin1Char('0'));
+        // Few dates, so ties are many; the days out of the rows' order.
+        add(id, i % 4 == 0 ? QStringLiteral("t-fuel") : QStringLiteral("t-rent"), at(2026, 3, 1 + random.bounded(4)),
+            QStringLiteral("cash"), held ? QStringLiteral("Paper %1").arg(i) : QStringLiteral("Toner %1").arg(i));
+        if (held)
+            holding << id;
+    }
+    const auto walk = [&](const ExpenseListFilter& filter) {
+        QStringList out;
+        const ExpenseListPage first = loadExpenseListPage(db(), filter, 0);
+        for (int page = 0; page < first.slice.pageCount; ++page)
+            out += ids(filter, page);
+        return out;
+    };
+    QStringList expected;
+    for (const QString& id : walk(base()))
+        if (holding.contains(id))
+            expected << id;
+    ASSERT_EQ(expected.size(), 40);
+    for (const char* typed : {"paper", "PAPER", "aper"}) {
+        ExpenseListFilter filter = base();
+        filter.search = QString::fromUtf8(typed);
+        EXPECT_EQ(walk(filter), expected) << typed;
+        EXPECT_EQ(loadExpenseListPage(db(), filter, 0).slice.total, 40) << typed;
+    }
+}
+
 TEST_F(ExpenseListTest, PagesOfFifteenWalkTheTypesInOrder)
 {
     for (int i = 0; i < 10; ++i)
